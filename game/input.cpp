@@ -1,0 +1,147 @@
+#include "input.h"
+
+#include "controls.h"
+#include "evaluate.h"
+#include "font.h"
+
+namespace {
+
+constexpr Rgb kMenuGrey{200, 200, 200};
+constexpr Rgb kMenuLitGrey{240, 240, 240};
+
+void Fill(SDL_Surface* screen, SDL_Rect rect, Uint32 pixel) { SDL_FillRect(screen, &rect, pixel); }
+
+Uint32 Map(const SDL_Surface* screen, const Rgb& rgb) {
+    return SDL_MapRGB(screen->format, rgb.red, rgb.green, rgb.blue);
+}
+
+void UpdateScreen(SDL_Surface* screen) { SDL_UpdateRect(screen, 0, 0, 0, 0); }
+
+void DrawButton(SDL_Surface* screen, const MenuButton& button, bool lit) {
+    Fill(screen, button.box, Map(screen, lit ? kMenuLitGrey : kMenuGrey));
+}
+
+void DrawLabels(SDL_Surface* screen, const MenuButton& button) {
+    FontDrawText(screen, button.upper_label.x, button.upper_label.y, button.upper_text);
+    FontDrawText(screen, button.lower_label.x, button.lower_label.y, button.lower_text);
+}
+
+// The palette colour under (x, y), or kEmptySlot for none.
+PegColour PaletteColourAt(Sint32 x, Sint32 y) {
+    for (int index = 0; index < kColourCount; ++index) {
+        if (Contains(kPaletteCells[index], x, y)) {
+            return index + 1;
+        }
+    }
+    return kEmptySlot;
+}
+
+// The slot index (0 to 3) of the row at row_top under (x, y), or -1.
+int SlotAt(Sint32 row_top, Sint32 x, Sint32 y) {
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        if (Contains(Covered(SlotRect(index, row_top)), x, y)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+struct Pointer {
+    Sint32 x;
+    Sint32 y;
+};
+
+Pointer ReadPointer() {
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    return {x, y};
+}
+
+// Colour and slot keys; returns whether any slot took the colour.
+bool ApplyPlayKeys(SDL_Surface* screen, const ColourTable& colours, GameState& state,
+                   const Uint8* keys) {
+    for (int index = 0; index < kColourCount; ++index) {
+        if (keys[kColourKeys[index]]) {
+            state.selected_colour = index + 1;
+        }
+    }
+    const Sint32 row_top = RowTop(state.row);
+    bool placed = false;
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        if (keys[kSlotKeys[index]]) {
+            state.guess[index] = state.selected_colour;
+            Fill(screen, SlotRect(index, row_top), PixelOf(colours, state.selected_colour));
+            placed = true;
+        }
+    }
+    return placed;
+}
+
+}  // namespace
+
+KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameState& state) {
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    if (keys[kNewGameKey]) {
+        return KeyOutcome::kNewGame;
+    }
+    const bool placed = !GameIsOver(state) && ApplyPlayKeys(screen, colours, state, keys);
+    if (!placed) {
+        Fill(screen, kSelectionIndicator, PixelOf(colours, state.selected_colour));
+    }
+    UpdateScreen(screen);
+    if (keys[kSubmitKey] && !GameIsOver(state) && GuessIsComplete(state)) {
+        SubmitGuess(screen, colours, state);
+    }
+    return keys[kQuitKey] ? KeyOutcome::kQuit : KeyOutcome::kRedrawMenu;
+}
+
+ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colours,
+                                   GameState& state) {
+    const Pointer pointer = ReadPointer();
+    if (Contains(kNewGameButton.click, pointer.x, pointer.y)) {
+        return ClickOutcome::kNewGame;
+    }
+    if (Contains(kMakeGuessButton.click, pointer.x, pointer.y) && GuessIsComplete(state) &&
+        !GameIsOver(state)) {
+        SubmitGuess(screen, colours, state);
+    }
+    SDL_Rect target = kSelectionIndicator;
+    if (!GameIsOver(state)) {
+        const PegColour chosen = PaletteColourAt(pointer.x, pointer.y);
+        if (chosen != kEmptySlot) {
+            state.selected_colour = chosen;
+        }
+        const Sint32 row_top = RowTop(state.row);
+        const int slot = SlotAt(row_top, pointer.x, pointer.y);
+        if (slot >= 0) {
+            state.guess[slot] = state.selected_colour;
+            target = SlotRect(slot, row_top);
+        }
+    }
+    Fill(screen, target, PixelOf(colours, state.selected_colour));
+    UpdateScreen(screen);
+    return ClickOutcome::kPainted;
+}
+
+void DrawMenu(SDL_Surface* screen, const GameState& state) {
+    const Pointer pointer = ReadPointer();
+    DrawButton(screen, kMakeGuessButton,
+               Contains(kMakeGuessButton.hover, pointer.x, pointer.y) && !GameIsOver(state));
+    DrawButton(screen, kNewGameButton, Contains(kNewGameButton.hover, pointer.x, pointer.y));
+    DrawLabels(screen, kNewGameButton);
+    DrawLabels(screen, kMakeGuessButton);
+    SDL_UpdateRect(screen, kMenuStrip.x, kMenuStrip.y, kMenuStrip.w, kMenuStrip.h);
+}
+
+void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& state) {
+    const Sint32 row_top = RowTop(state.row);
+    --state.row;
+    state.won = EvaluateGuess(screen, state.secret, state.secret_matched, state.guess,
+                              state.guess_matched, colours, row_top);
+    if (state.row == 0 && state.won != 1) {
+        RevealCode(screen, state.secret, colours);
+        FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You Lose!");
+        UpdateScreen(screen);
+    }
+}

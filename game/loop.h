@@ -1,0 +1,36 @@
+// The event loop: one event at a time, dispatched by type to the input
+// handlers.
+#ifndef ZORVIK_GAME_LOOP_H
+#define ZORVIK_GAME_LOOP_H
+
+#include "game.h"
+
+// Everything an event may touch; owned by the entry function.
+struct Session {
+    SDL_Surface* screen;
+    ColourTable colours;
+    GameState state;
+    const char* board_path;
+};
+
+enum class EventResult {
+    kWait,           // handled; wait for the next event
+    kEscape,         // the player quit with Escape
+    kBoardFailed,    // a new game's board picture did not load (message printed)
+    kQuitRequested,  // the window's close request
+};
+
+// Handles one event: key-downs, pointer motion and button presses go to
+// the input handlers (and a new game to StartGame), activation changes
+// of the application are logged on standard output, everything else is
+// ignored. Reads only the event's type and an activation's gain and state.
+EventResult HandleEvent(const SDL_Event& event, Session& session);
+
+// Waits for events with SDL_WaitEvent and handles them until the player
+// quits with Escape (returns 0) or a new game fails to load its board
+// (returns -1). A close request prints "Quit requested, quitting." and
+// ends the process with status 0; a failed wait prints its error and
+// ends it with status 1.
+int RunEventLoop(Session& session);
+
+#endif

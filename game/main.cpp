@@ -1,0 +1,47 @@
+// Zorvik Mind: the entry function. It owns the screen, the font picture,
+// the colour table, the one game state and the data paths for the whole
+// run. Returns 0 when the player quits with Escape and -1 after any
+// start-up or load failure; SDL_Quit runs at every exit once SDL is up.
+#include <cstdio>
+#include <cstdlib>
+
+#include "SDL_image.h"
+#include "font.h"
+#include "loop.h"
+#include "start.h"
+
+namespace {
+constexpr const char* kCaption = "Zorvik Mind";
+}
+
+int main() {
+    const DataPaths paths = FindDataFiles();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "Could not initialize SDL: %s\n", SDL_GetError());
+        return -1;
+    }
+    std::atexit(SDL_Quit);
+    SDL_Surface* screen =
+        SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, SDL_ANYFORMAT);
+    if (screen == nullptr) {
+        std::fprintf(stderr, "Couldn't create a surface: %s\n", SDL_GetError());
+        return -1;
+    }
+    Session session{screen, MapColours(screen->format), GameState{}, paths.board};
+    SDL_Surface* font = IMG_Load(paths.font);
+    if (font == nullptr) {
+        std::printf("font didnt load: %s", SDL_GetError());
+        return -1;
+    }
+    FontUseDefault(font);
+    SDL_WM_SetCaption(kCaption, kCaption);
+    if (StartGame(screen, paths.board, session.state) != 1) {
+        return -1;
+    }
+    const int result = RunEventLoop(session);
+    if (result == 0) {
+        SDL_FreeSurface(font);
+        SDL_FreeSurface(screen);  // SDL leaves its video surface alone here
+    }
+    return result;
+}

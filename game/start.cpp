@@ -1,0 +1,77 @@
+#include "start.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "SDL_image.h"
+
+namespace {
+
+constexpr DataPaths kInstalledPaths{"/usr/local/share/games/zorvik/board.png",
+                                    "/usr/local/share/games/zorvik/14P_Copperplate_Blue.png"};
+constexpr DataPaths kWorkingDirectoryPaths{"board.png", "14P_Copperplate_Blue.png"};
+
+// Alpha of each fade pass: 0, 15, ..., 240, then 255 (18 passes).
+constexpr int kFadeStep = 15;
+constexpr int kFadeLastBelowOpaque = 240;
+
+bool Exists(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+void FadeIn(SDL_Surface* screen, SDL_Surface* board) {
+    for (int alpha = 0;; alpha += kFadeStep) {
+        const Uint8 pass_alpha = alpha > kFadeLastBelowOpaque ? SDL_ALPHA_OPAQUE : alpha;
+        SDL_SetAlpha(board, SDL_SRCALPHA, pass_alpha);
+        SDL_Rect source{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+        SDL_Rect target = source;
+        SDL_BlitSurface(board, &source, screen, &target);
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        if (pass_alpha == SDL_ALPHA_OPAQUE) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+DataPaths FindDataFiles() {
+    if (Exists(kInstalledPaths.board) && Exists(kInstalledPaths.font)) {
+        return kInstalledPaths;
+    }
+    return kWorkingDirectoryPaths;
+}
+
+ColourTable MapColours(const SDL_PixelFormat* format) {
+    ColourTable colours{};
+    for (int index = 0; index < kColourCount; ++index) {
+        const Rgb& rgb = kPegRgb[index];
+        colours[index] = SDL_MapRGB(format, rgb.red, rgb.green, rgb.blue);
+    }
+    return colours;
+}
+
+Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SDL_Surface* board = IMG_Load(board_path);
+    if (board == nullptr) {
+        std::printf("Board didnt load: %s\n", SDL_GetError());
+        return 0;
+    }
+    FadeIn(screen, board);
+    SDL_FreeSurface(board);
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        state.secret[index] = ColourFromRandom(std::rand());
+        state.guess[index] = kEmptySlot;
+        state.guess_matched[index] = 0;
+        state.secret_matched[index] = 0;
+    }
+    state.row = kFirstRow;
+    state.selected_colour = kBlack;
+    state.won = 0;
+    return 1;
+}

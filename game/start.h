@@ -1,0 +1,35 @@
+// Finding the data files, mapping the peg colours, and setting up a game.
+#ifndef ZORVIK_GAME_START_H
+#define ZORVIK_GAME_START_H
+
+#include "game.h"
+
+// The paths of the two pictures, chosen once at start-up. Static strings.
+struct DataPaths {
+    const char* board;
+    const char* font;
+};
+
+// The installed paths when both pictures exist there (tested with stat,
+// the font only if the board exists); otherwise the bare file names,
+// relative to the working directory and not tested.
+DataPaths FindDataFiles();
+
+// The pixels of the eight peg colours in format.
+ColourTable MapColours(const SDL_PixelFormat* format);
+
+// Starts a new game: seeds rand with the time in seconds, loads the board
+// picture from board_path, fades it in over the whole screen (18 blits,
+// each followed by an update of the whole screen), frees it, draws a new
+// secret and resets every field of state. Paints nothing but the board.
+// When the picture does not load it prints "Board didnt load: <reason>"
+// on standard output, changes nothing and returns 0; else returns 1.
+Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state);
+
+// A peg colour from one value of rand (0 to 2^31 - 1), scaled by its high
+// bits: 1 + value * 8 / 2^31.
+constexpr PegColour ColourFromRandom(Sint64 value) {
+    return static_cast<PegColour>(1 + value * kColourCount / (Sint64{1} << 31));
+}
+
+#endif
