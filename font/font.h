@@ -68,8 +68,7 @@ Sint32 FontTextWidth(const char* text);
 
 // Draws text at x = destination width / 2 - text width / 2 (each halved
 // on its own, truncating), on row y.
-void FontDrawCentred(SDL_Surface* destination, const BitmapFont& font, Sint32 y,
-                     const char* text);
+void FontDrawCentred(SDL_Surface* destination, const BitmapFont& font, Sint32 y, const char* text);
 void FontDrawCentred(SDL_Surface* destination, Sint32 y, const char* text);
 
 // Blocking one-line text entry at (x, y) on destination, which must be

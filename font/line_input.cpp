@@ -19,8 +19,7 @@ bool IsAccepted(Sint32 key) {
 // Applies one accepted key to text: Backspace erases the last byte, any
 // other key is appended while it fits in capacity with the NUL. Then the
 // last byte goes again if the text is wider than max_width.
-void EditText(const BitmapFont& font, Sint32 key, Sint32 max_width, char* text,
-              size_t capacity) {
+void EditText(const BitmapFont& font, Sint32 key, Sint32 max_width, char* text, size_t capacity) {
     size_t length = std::strlen(text);
     if (key == kBackspace) {
         if (length > 0) {
@@ -48,8 +47,8 @@ void FontReadLine(SDL_Surface* destination, const BitmapFont& font, Sint32 x, Si
                   Sint32 max_width, char* text, size_t capacity) {
     const SDL_PixelFormat* format = destination->format;
     SDL_Surface* strip =
-        SDL_CreateRGBSurface(destination->flags, destination->w, font.height,
-                             format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask, 0);
+        SDL_CreateRGBSurface(destination->flags, destination->w, font.height, format->BitsPerPixel,
+                             format->Rmask, format->Gmask, format->Bmask, 0);
     SDL_Rect strip_rect{0, static_cast<Sint16>(y), static_cast<Uint16>(destination->w),
                         static_cast<Uint16>(font.height)};
     SDL_Rect save_source = strip_rect;

@@ -29,8 +29,7 @@ Sint32 Advance(const BitmapFont& font, unsigned code) {
     return k < 0 ? 0 : edges[k + 2] - edges[k + 1];
 }
 
-void BlitGlyph(SDL_Surface* destination, const BitmapFont& font, Sint32 k, Sint32 pen,
-               Sint32 y) {
+void BlitGlyph(SDL_Surface* destination, const BitmapFont& font, Sint32 k, Sint32 pen, Sint32 y) {
     const Sint32* edges = font.marker_edges;
     const Sint32 source_x = (edges[k] + edges[k + 1]) / 2;
     // Single precision, truncated toward zero: an odd left run puts the
@@ -45,8 +44,7 @@ void BlitGlyph(SDL_Surface* destination, const BitmapFont& font, Sint32 k, Sint3
     SDL_Rect source{static_cast<Sint16>(source_x), 1,
                     static_cast<Uint16>((edges[k + 2] + edges[k + 3]) / 2 - source_x),
                     static_cast<Uint16>(font.height - 1)};
-    SDL_Rect target{static_cast<Sint16>(destination_x), static_cast<Sint16>(y), source.w,
-                    source.h};
+    SDL_Rect target{static_cast<Sint16>(destination_x), static_cast<Sint16>(y), source.w, source.h};
     SDL_BlitSurface(font.surface, &source, destination, &target);
 }
 
@@ -79,8 +77,7 @@ Sint32 FontTextWidth(const BitmapFont& font, const char* text) {
 
 Sint32 FontTextWidth(const char* text) { return FontTextWidth(DefaultFont(), text); }
 
-void FontDrawCentred(SDL_Surface* destination, const BitmapFont& font, Sint32 y,
-                     const char* text) {
+void FontDrawCentred(SDL_Surface* destination, const BitmapFont& font, Sint32 y, const char* text) {
     const Sint32 x = destination->w / 2 - FontTextWidth(font, text) / 2;
     FontDrawText(destination, font, x, y, text);
 }

@@ -51,13 +51,13 @@ using PegRow = std::array<Sint32, kPegsPerRow>;
 
 // The game in progress. StartGame sets every field at each new game.
 struct GameState {
-    PegRow secret;          // the hidden code, 1 to 8 each
-    PegRow secret_matched;  // pairing flags while a row is scored, else 0
-    PegRow guess;           // the row being composed, 0 for an empty slot
-    PegRow guess_matched;   // pairing flags while a row is scored, else 0
-    Sint32 row;             // row being composed: 10 (bottom) up to 1 (top)
+    PegRow secret;              // the hidden code, 1 to 8 each
+    PegRow secret_matched;      // pairing flags while a row is scored, else 0
+    PegRow guess;               // the row being composed, 0 for an empty slot
+    PegRow guess_matched;       // pairing flags while a row is scored, else 0
+    Sint32 row;                 // row being composed: 10 (bottom) up to 1 (top)
     PegColour selected_colour;  // colour the next placed peg takes, 1 to 8
-    Sint32 won;             // 1 once the code is broken, else 0
+    Sint32 won;                 // 1 once the code is broken, else 0
 };
 
 // True once the game has ended, won or lost (the tenth row scored without

@@ -79,14 +79,20 @@ struct MenuButton {
     const char* lower_text;
 };
 
-inline constexpr MenuButton kNewGameButton{
-    {361, 112, 108, 38}, {361, 111, 469, 149}, {360, 110, 470, 150},
-    {380, 112},          {380, 132},           "New",
-    "Game"};
-inline constexpr MenuButton kMakeGuessButton{
-    {361, 212, 108, 38}, {361, 211, 469, 249}, {360, 210, 470, 250},
-    {380, 212},          {380, 232},           "Make",
-    "Guess"};
+inline constexpr MenuButton kNewGameButton{{361, 112, 108, 38},
+                                           {361, 111, 469, 149},
+                                           {360, 110, 470, 150},
+                                           {380, 112},
+                                           {380, 132},
+                                           "New",
+                                           "Game"};
+inline constexpr MenuButton kMakeGuessButton{{361, 212, 108, 38},
+                                             {361, 211, 469, 249},
+                                             {360, 210, 470, 250},
+                                             {380, 212},
+                                             {380, 232},
+                                             "Make",
+                                             "Guess"};
 
 // The part of the screen a menu redraw pushes to the display.
 inline constexpr SDL_Rect kMenuStrip{360, 110, 120, 200};
@@ -114,7 +120,8 @@ inline constexpr std::array<Area, kColourCount> kPaletteCells{{
 // top left, top right, bottom left, bottom right. Offsets are from the
 // row's row_top.
 inline constexpr Uint16 kMarkerSize = 4;
-inline constexpr std::array<Point, kPegsPerRow> kMarkerOffsets{{{0, 8}, {10, 8}, {0, 18}, {10, 18}}};
+inline constexpr std::array<Point, kPegsPerRow> kMarkerOffsets{
+    {{0, 8}, {10, 8}, {0, 18}, {10, 18}}};
 
 // One column of markers; "X" stands at its no_match point when the count
 // is 0.

@@ -175,8 +175,8 @@ TEST(FontPicture, MenuLabelsStayInsideTheirButtons) {
     const BitmapFont font = ScanPicture(picture.get());
     for (const LabelCase& label : kLabels) {
         SCOPED_TRACE(label.text);
-        const ChangedBox ink =
-            DrawAndFindChanges(font, kScreenSize, kScreenSize, label.pen.x, label.pen.y, label.text);
+        const ChangedBox ink = DrawAndFindChanges(font, kScreenSize, kScreenSize, label.pen.x,
+                                                  label.pen.y, label.text);
         ASSERT_TRUE(ink.changed);
         EXPECT_GE(ink.left, label.button.x);
         EXPECT_LT(ink.right, label.button.x + label.button.w);
@@ -220,8 +220,8 @@ TEST(FontPicture, NoMatchMarkStaysInsideItsRow) {
         for (const MarkerColumn& column : kMarkerColumns) {
             const Point mark = column.no_match;
             SCOPED_TRACE("row top " + std::to_string(row_top) + ", x " + std::to_string(mark.x));
-            const ChangedBox ink = DrawAndFindChanges(font, kScreenSize, kScreenSize, mark.x,
-                                                      row_top + mark.y, "X");
+            const ChangedBox ink =
+                DrawAndFindChanges(font, kScreenSize, kScreenSize, mark.x, row_top + mark.y, "X");
             ASSERT_TRUE(ink.changed);
             EXPECT_GE(ink.top, row_top);
             EXPECT_LT(ink.bottom, row_top + kRowHeight);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPictureHeight = 5;  // glyphs are 4 rows tall
+constexpr int kPictureHeight = 5;                        // glyphs are 4 rows tall
 const std::vector<int> kTwelvePixelMarkers{0, 4, 5, 9};  // edges 0,1, 4,6, 9,10
 
 struct ScannedFont {
@@ -23,7 +23,9 @@ ScannedFont Scan(SurfacePtr picture) {
     return scanned;
 }
 
-ScannedFont TwelvePixelFont() { return Scan(MakeFontPicture(12, kPictureHeight, kTwelvePixelMarkers)); }
+ScannedFont TwelvePixelFont() {
+    return Scan(MakeFontPicture(12, kPictureHeight, kTwelvePixelMarkers));
+}
 
 // The columns of row y on which ink landed.
 std::vector<int> InkColumns(const SDL_Surface* surface, int y) {

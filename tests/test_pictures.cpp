@@ -13,8 +13,8 @@ SurfacePtr MakeSurface(int width, int height, int bits_per_pixel) {
                 SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0));
             break;
         case 24:
-            surface.reset(SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000FF,
-                                               0x00FF00, 0xFF0000, 0));
+            surface.reset(SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000FF, 0x00FF00,
+                                               0xFF0000, 0));
             break;
         default:
             surface.reset(SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000,
