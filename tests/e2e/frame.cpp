@@ -1,0 +1,73 @@
+#include "frame.h"
+
+namespace e2e {
+
+namespace {
+
+bool Inside(const Area& area, int x, int y) {
+    return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+}
+
+bool InsideAny(const std::vector<Area>& areas, int x, int y) {
+    for (const Area& area : areas) {
+        if (Inside(area, x, y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Colour> UniformColour(const Frame& frame, const Area& area) {
+    const Colour first = frame.At(area.left, area.top);
+    return AreaIs(frame, area, first) ? std::optional<Colour>(first) : std::nullopt;
+}
+
+bool AreaIs(const Frame& frame, const Area& area, const Colour& colour) {
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x) {
+            if (!(frame.At(x, y) == colour)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SameIn(const Frame& a, const Frame& b, const Area& area) {
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x) {
+            if (!(a.At(x, y) == b.At(x, y))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SameOutside(const Frame& a, const Frame& b, const std::vector<Area>& excluded) {
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            if (!InsideAny(excluded, x, y) && !(a.At(x, y) == b.At(x, y))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Difference Compare(const Frame& a, const Frame& b) {
+    Difference difference{0, -1, -1};
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            if (!(a.At(x, y) == b.At(x, y)) && difference.count++ == 0) {
+                difference.first_x = x;
+                difference.first_y = y;
+            }
+        }
+    }
+    return difference;
+}
+
+}  // namespace e2e

@@ -1,0 +1,43 @@
+// One picture of the game window as the tests see it, and the questions
+// they ask of its areas.
+#ifndef ZORVIK_TESTS_E2E_FRAME_H
+#define ZORVIK_TESTS_E2E_FRAME_H
+
+#include <optional>
+#include <vector>
+
+#include "board_layout.h"
+#include "colour.h"
+
+namespace e2e {
+
+// kWindowSize by kWindowSize colours, row after row from the top.
+struct Frame {
+    std::vector<Colour> pixels;
+    Colour At(int x, int y) const { return pixels[y * kWindowSize + x]; }
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// The colour of every pixel of area, when they are all the same.
+std::optional<Colour> UniformColour(const Frame& frame, const Area& area);
+
+// Whether every pixel of area has that colour.
+bool AreaIs(const Frame& frame, const Area& area, const Colour& colour);
+
+// Whether the two frames agree on every pixel of area.
+bool SameIn(const Frame& a, const Frame& b, const Area& area);
+
+// Whether the two frames agree on every pixel outside all of excluded.
+bool SameOutside(const Frame& a, const Frame& b, const std::vector<Area>& excluded);
+
+// The number of pixels where the frames differ, and the first of them.
+struct Difference {
+    int count;
+    int first_x;
+    int first_y;
+};
+Difference Compare(const Frame& a, const Frame& b);
+
+}  // namespace e2e
+
+#endif

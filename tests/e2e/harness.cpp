@@ -1,0 +1,178 @@
+#include "harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+constexpr const char* kInstalledDirectory = "/usr/local/share/games/zorvik/";
+constexpr auto kEndTimeout = std::chrono::milliseconds(5000);
+// A root-window point right of and below the 480 by 480 window at (0, 0).
+constexpr Point kPointerAway{630, 550};
+
+bool Exists(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+std::string StdoutPath(const Harness& harness) { return harness.scratch + "/stdout"; }
+std::string StderrPath(const Harness& harness) { return harness.scratch + "/stderr"; }
+
+}  // namespace
+
+std::string ReasonToSkip() {
+    const std::string board = std::string(kInstalledDirectory) + kBoardPicture;
+    const std::string font = std::string(kInstalledDirectory) + kFontPicture;
+    if (Exists(board) && Exists(font)) {
+        return "the game is installed on this machine: it would load " + board + " and " + font +
+               " instead of the copies these tests give it";
+    }
+    return "";
+}
+
+testing::AssertionResult SetUpHarness(Harness& harness, bool with_server) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return testing::AssertionFailure() << "cannot make a scratch folder";
+    }
+    harness.scratch = pattern;
+    harness.run_directory = harness.scratch + "/run";
+    std::filesystem::create_directory(harness.run_directory);
+    if (!LoadReference(ZORVIK_DATA_DIR, harness.reference)) {
+        return testing::AssertionFailure()
+               << "cannot load the pictures in " << ZORVIK_DATA_DIR << ": " << SDL_GetError();
+    }
+    harness.board = BoardFrame(harness.reference);
+    if (with_server) {
+        harness.server = StartXServer(harness.scratch + "/xvfb.log");
+        if (!harness.server) {
+            return testing::AssertionFailure() << "cannot start " << ZORVIK_XVFB << ": "
+                                               << ReadFile(harness.scratch + "/xvfb.log");
+        }
+        harness.input = {harness.server->display, harness.scratch + "/xdotool.out"};
+    }
+    return testing::AssertionSuccess();
+}
+
+void TearDownHarness(Harness& harness) {
+    if (harness.game) {
+        KillAndReap(*harness.game);
+        harness.game.reset();
+    }
+    if (harness.screen) {
+        CloseScreen(*harness.screen);
+        harness.screen.reset();
+    }
+    if (harness.server) {
+        StopXServer(*harness.server);
+        harness.server.reset();
+    }
+    if (harness.reference.board != nullptr) {
+        FreeReference(harness.reference);
+    }
+    if (!harness.scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(harness.scratch, ignored);
+    }
+}
+
+testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        std::error_code error;
+        std::filesystem::copy_file(std::string(ZORVIK_DATA_DIR) + "/" + name,
+                                   harness.run_directory + "/" + name, error);
+        if (error) {
+            return testing::AssertionFailure() << "cannot copy " << name << ": " << error.message();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+std::vector<std::string> GameEnvironment(const Harness& harness) {
+    // The game itself reads no variable; these pin SDL to the X server.
+    return EnvironmentWith({"SDL_VIDEODRIVER"}, {"DISPLAY=" + harness.server->display});
+}
+
+testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {
+    harness.game = Spawn({{ZORVIK_BINARY},
+                          environment,
+                          harness.run_directory,
+                          StdoutPath(harness),
+                          StderrPath(harness)});
+    if (!harness.game) {
+        return testing::AssertionFailure() << "cannot start " << ZORVIK_BINARY;
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult StartGameWindow(Harness& harness) {
+    if (testing::AssertionResult copied = CopyPictures(harness, {kBoardPicture, kFontPicture});
+        !copied) {
+        return copied;
+    }
+    if (!MovePointer(harness.input, 0, kPointerAway)) {
+        return testing::AssertionFailure() << "xdotool cannot move the pointer";
+    }
+    if (testing::AssertionResult launched = LaunchGame(harness, GameEnvironment(harness));
+        !launched) {
+        return launched;
+    }
+    const std::optional<unsigned long> window = FindWindow(harness.input, kCaption);
+    if (!window) {
+        return testing::AssertionFailure() << "no window titled \"" << kCaption << "\" appeared; "
+                                           << "stdout: \"" << GameStdout(harness)
+                                           << "\", stderr: \"" << GameStderr(harness) << "\"";
+    }
+    harness.window = *window;
+    harness.screen = OpenScreen(harness.server->display, harness.window);
+    if (!harness.screen) {
+        return testing::AssertionFailure() << "cannot read the window's pixels";
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult AwaitBoard(const Harness& harness) {
+    const Frame& board = harness.board;
+    if (!WaitForWindow(harness, [&board](const Frame& frame) { return frame == board; })) {
+        return testing::AssertionFailure() << "the fade did not end on the board picture: "
+                                           << DescribeDifference(CaptureWindow(harness), board);
+    }
+    return testing::AssertionSuccess();
+}
+
+std::optional<Ending> WaitForGameEnd(Harness& harness) {
+    std::optional<Ending> ending = WaitForEnd(*harness.game, kEndTimeout);
+    if (ending) {
+        harness.game.reset();
+    }
+    return ending;
+}
+
+std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harness)); }
+std::string GameStderr(const Harness& harness) { return ReadFile(StderrPath(harness)); }
+
+Frame CaptureWindow(const Harness& harness) { return Capture(*harness.screen); }
+
+std::optional<Frame> WaitForWindow(const Harness& harness,
+                                   const std::function<bool(const Frame&)>& shows) {
+    return WaitForFrame(*harness.screen, shows, kShowTimeout);
+}
+
+std::string DescribeDifference(const Frame& frame, const Frame& expected) {
+    const Difference difference = Compare(frame, expected);
+    std::ostringstream text;
+    text << difference.count << " pixels differ";
+    if (difference.count > 0) {
+        text << ", the first at (" << difference.first_x << ", " << difference.first_y
+             << "): " << frame.At(difference.first_x, difference.first_y) << " instead of "
+             << expected.At(difference.first_x, difference.first_y);
+    }
+    return text.str();
+}
+
+}  // namespace e2e

@@ -1,0 +1,89 @@
+// The frame around every end-to-end test: a scratch folder, a private X
+// server, the reference pictures, and the game run from a folder that
+// holds copies of the pictures it should find.
+#ifndef ZORVIK_TESTS_E2E_HARNESS_H
+#define ZORVIK_TESTS_E2E_HARNESS_H
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "reference.h"
+#include "screen_capture.h"
+#include "x_input.h"
+#include "x_server.h"
+
+namespace e2e {
+
+inline constexpr const char* kCaption = "Zorvik Mind";
+inline constexpr const char* kBoardPicture = "board.png";
+inline constexpr const char* kFontPicture = "14P_Copperplate_Blue.png";
+
+// How long a state the game should reach may take to show.
+inline constexpr std::chrono::milliseconds kShowTimeout{5000};
+
+struct Harness {
+    std::string scratch;        // removed with everything in it at tear-down
+    std::string run_directory;  // the game's working directory, scratch/run
+    std::optional<XServer> server;
+    XInput input;
+    Reference reference{};
+    Frame board;  // the board picture as the window shows it
+    std::optional<pid_t> game;
+    unsigned long window = 0;
+    std::optional<Screen> screen;
+};
+
+// Why the tests cannot run on this machine, or empty: the game prefers
+// the installed pictures when both exist, which would hide the copies.
+std::string ReasonToSkip();
+
+// Makes the scratch folder and loads the reference pictures; with
+// with_server, starts the X server too.
+testing::AssertionResult SetUpHarness(Harness& harness, bool with_server);
+
+// Ends the game if it still runs, disconnects, stops the X server and
+// removes the scratch folder.
+void TearDownHarness(Harness& harness);
+
+// Copies the named pictures from the data folder into the run folder.
+testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::string>& names);
+
+// Starts the game in the run folder with environment; its output goes
+// to files in the scratch folder.
+testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment);
+
+// The environment of a game on the harness's X server.
+std::vector<std::string> GameEnvironment(const Harness& harness);
+
+// Copies both pictures, puts the pointer outside the window's place,
+// starts the game and finds its window.
+testing::AssertionResult StartGameWindow(Harness& harness);
+
+// Waits until the fade has left exactly the board picture in the window.
+testing::AssertionResult AwaitBoard(const Harness& harness);
+
+// Waits for the game to end; the harness then holds no game.
+std::optional<Ending> WaitForGameEnd(Harness& harness);
+
+std::string GameStdout(const Harness& harness);
+std::string GameStderr(const Harness& harness);
+
+// A picture of the window now.
+Frame CaptureWindow(const Harness& harness);
+
+// Waits until the window shows a frame that shows accepts.
+std::optional<Frame> WaitForWindow(const Harness& harness,
+                                   const std::function<bool(const Frame&)>& shows);
+
+// Explains how frame differs from expected: the count and first pixel.
+std::string DescribeDifference(const Frame& frame, const Frame& expected);
+
+}  // namespace e2e
+
+#endif

@@ -1,0 +1,294 @@
+#include "play.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace {
+
+// The keys that choose colours 1 to 8 and place into slots 1 to 4.
+constexpr std::array<const char*, kColourCount> kColourKeys{"a", "z", "s", "x", "d", "c", "f", "v"};
+constexpr std::array<const char*, kPegsPerRow> kSlotKeys{"1", "2", "3", "4"};
+constexpr const char* kSubmitKey = "Return";
+constexpr const char* kNewGameKey = "n";
+constexpr Point kTitleSpot{240, 15};
+
+// The number of markers of colour in a column, and whether they fill
+// the first places in order.
+struct ColumnMarks {
+    int count;
+    bool in_order;
+};
+
+ColumnMarks ReadColumn(const Frame& frame, int column_left, int row, const Colour& colour) {
+    ColumnMarks marks{0, true};
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        if (AreaIs(frame, MarkerArea(column_left, index, row), colour)) {
+            marks.in_order = marks.in_order && marks.count == index;
+            ++marks.count;
+        }
+    }
+    return marks;
+}
+
+testing::AssertionResult Failure(const std::string& what) {
+    return testing::AssertionFailure() << what;
+}
+
+testing::AssertionResult Await(const Harness& harness, const std::string& what,
+                               const std::function<bool(const Frame&)>& shows) {
+    if (WaitForWindow(harness, shows)) {
+        return testing::AssertionSuccess();
+    }
+    return Failure("timed out waiting for " + what);
+}
+
+testing::AssertionResult ChooseByMouse(const Harness& harness, int colour) {
+    const Colour wanted = PegColour(colour);
+    if (AreaIs(CaptureWindow(harness), kSelectionIndicator, wanted)) {
+        return testing::AssertionSuccess();
+    }
+    if (!ClickAt(harness.input, harness.window, PaletteCellCentre(colour))) {
+        return Failure("xdotool cannot click");
+    }
+    return Await(
+        harness, "the selection indicator to show colour " + std::to_string(colour),
+        [&wanted](const Frame& frame) { return AreaIs(frame, kSelectionIndicator, wanted); });
+}
+
+testing::AssertionResult PlaceByMouse(const Harness& harness, int row, int slot, int colour) {
+    if (testing::AssertionResult chosen = ChooseByMouse(harness, colour); !chosen) {
+        return chosen;
+    }
+    const Area area = SlotArea(slot, row);
+    if (!ClickAt(harness.input, harness.window, Centre(area))) {
+        return Failure("xdotool cannot click");
+    }
+    const Colour wanted = PegColour(colour);
+    return Await(harness,
+                 "slot " + std::to_string(slot + 1) + " of row " + std::to_string(row) +
+                     " to show colour " + std::to_string(colour),
+                 [&](const Frame& frame) { return AreaIs(frame, area, wanted); });
+}
+
+// Holds the colour key, presses the slot key with it, and lets go once
+// the slot shows the colour: the game reads the keys that are down when
+// it handles the key-down, so a key let go too soon would be missed. The
+// colour key goes up first, so that it never comes up and down again in
+// a row (a pair that SDL may take for key repeat and drop).
+testing::AssertionResult PlaceByKeys(const Harness& harness, int row, int slot, int colour) {
+    const char* colour_key = kColourKeys[colour - 1];
+    const char* slot_key = kSlotKeys[slot];
+    if (!KeyDown(harness.input, colour_key) || !KeyDown(harness.input, slot_key)) {
+        return Failure("xdotool cannot press keys");
+    }
+    const Area area = SlotArea(slot, row);
+    const Colour wanted = PegColour(colour);
+    testing::AssertionResult placed = Await(
+        harness,
+        "slot " + std::to_string(slot + 1) + " of row " + std::to_string(row) + " to show colour " +
+            std::to_string(colour) + " (keys " + colour_key + " + " + slot_key + ")",
+        [&](const Frame& frame) { return AreaIs(frame, area, wanted); });
+    if (!KeyUp(harness.input, colour_key) || !KeyUp(harness.input, slot_key)) {
+        return Failure("xdotool cannot release keys");
+    }
+    return placed;
+}
+
+testing::AssertionResult Place(const Harness& harness, Controls controls, int row, int slot,
+                               int colour) {
+    return controls == Controls::kMouse ? PlaceByMouse(harness, row, slot, colour)
+                                        : PlaceByKeys(harness, row, slot, colour);
+}
+
+// Presses Return or clicks Make Guess and waits until shows accepts a
+// frame; the key stays down until then.
+testing::AssertionResult SubmitAndAwait(const Harness& harness, Controls controls,
+                                        const std::string& what,
+                                        const std::function<bool(const Frame&)>& shows) {
+    const bool sent = controls == Controls::kMouse
+                          ? ClickAt(harness.input, harness.window, kMakeGuessButton)
+                          : KeyDown(harness.input, kSubmitKey);
+    if (!sent) {
+        return Failure("xdotool cannot submit");
+    }
+    testing::AssertionResult shown = Await(harness, what, shows);
+    if (controls == Controls::kKeys && !KeyUp(harness.input, kSubmitKey)) {
+        return Failure("xdotool cannot release Return");
+    }
+    return shown;
+}
+
+bool LitAt(const Frame& frame, Point pixel) { return frame.At(pixel.x, pixel.y) == kButtonLitGrey; }
+
+// Waits for the New Game box to be lit or dark. The game handles events
+// in order, so once a pointer motion has changed the box, every input
+// sent before that motion has been handled.
+testing::AssertionResult AwaitNewGameBox(const Harness& harness, bool lit) {
+    return Await(harness, lit ? "the New Game box to light up" : "the New Game box to go dark",
+                 [lit](const Frame& frame) { return LitAt(frame, kNewGameBoxPixel) == lit; });
+}
+
+testing::AssertionResult LightNewGame(const Harness& harness) {
+    if (!MovePointer(harness.input, harness.window, kNewGameButton)) {
+        return Failure("xdotool cannot move the pointer");
+    }
+    return AwaitNewGameBox(harness, true);
+}
+
+// With the pointer on the lit New Game box: moves to at and clicks there
+// in one go, waits until the motion has darkened the box (the click came
+// right behind it), then lights the box again. For clicks that should
+// change nothing, whose own effect cannot be waited for.
+testing::AssertionResult ClickAndSettle(const Harness& harness, Point at) {
+    if (!ClickAt(harness.input, harness.window, at)) {
+        return Failure("xdotool cannot click");
+    }
+    if (testing::AssertionResult moved = AwaitNewGameBox(harness, false); !moved) {
+        return moved;
+    }
+    return LightNewGame(harness);
+}
+
+// With the pointer on the lit New Game box: presses keys, moves the
+// pointer off the box and waits until it has gone dark, so that the
+// key-downs were handled while the keys were down, then lets them go in
+// order and lights the box again. For keys that should change nothing.
+testing::AssertionResult HoldKeysAndSettle(const Harness& harness,
+                                           const std::vector<const char*>& keys) {
+    for (const char* key : keys) {
+        if (!KeyDown(harness.input, key)) {
+            return Failure("xdotool cannot press keys");
+        }
+    }
+    if (!MovePointer(harness.input, harness.window, kTitleSpot)) {
+        return Failure("xdotool cannot move the pointer");
+    }
+    testing::AssertionResult handled = AwaitNewGameBox(harness, false);
+    for (const char* key : keys) {
+        if (!KeyUp(harness.input, key)) {
+            return Failure("xdotool cannot release keys");
+        }
+    }
+    return handled ? LightNewGame(harness) : handled;
+}
+
+}  // namespace
+
+const char* ControlsName(Controls controls) {
+    return controls == Controls::kMouse ? "Mouse" : "Keys";
+}
+
+RowMarks ReadRowMarks(const Frame& frame, const Frame& board, int row) {
+    const Area exact_area = MarkerColumnArea(kExactColumnLeft, row);
+    const Area colour_area = MarkerColumnArea(kColourColumnLeft, row);
+    const bool exact_blank = SameIn(frame, board, exact_area);
+    const bool colour_blank = SameIn(frame, board, colour_area);
+    const ColumnMarks exact = ReadColumn(frame, kExactColumnLeft, row, PegColour(1));
+    const ColumnMarks colour = ReadColumn(frame, kColourColumnLeft, row, PegColour(2));
+    RowMarks marks{};
+    marks.scored = !exact_blank || !colour_blank;
+    marks.well_formed = exact.in_order && colour.in_order && !exact_blank;
+    marks.score = {exact.count, colour.count};
+    marks.colour_column_blank = colour_blank;
+    return marks;
+}
+
+std::optional<Code> ReadRevealedCode(const Frame& frame) {
+    Code code{};
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        const std::optional<Colour> shown = UniformColour(frame, RevealArea(index));
+        code[index] = 0;
+        for (int colour = 1; shown && colour <= kColourCount; ++colour) {
+            if (*shown == PegColour(colour)) {
+                code[index] = colour;
+            }
+        }
+        if (code[index] == 0) {
+            return std::nullopt;
+        }
+    }
+    return code;
+}
+
+testing::AssertionResult PointAtTitle(const Harness& harness) {
+    if (!MovePointer(harness.input, harness.window, kTitleSpot)) {
+        return Failure("xdotool cannot move the pointer");
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult PlayRow(const Harness& harness, Controls controls, int row,
+                                 const Code& code, Score& score) {
+    for (int slot = 0; slot < kPegsPerRow; ++slot) {
+        if (testing::AssertionResult placed = Place(harness, controls, row, slot, code[slot]);
+            !placed) {
+            return placed;
+        }
+    }
+    const Frame& board = harness.board;
+    testing::AssertionResult scored =
+        SubmitAndAwait(harness, controls, "the markers of row " + std::to_string(row),
+                       [&](const Frame& frame) { return ReadRowMarks(frame, board, row).scored; });
+    if (!scored) {
+        return scored;
+    }
+    const RowMarks marks = ReadRowMarks(CaptureWindow(harness), board, row);
+    if (!marks.well_formed) {
+        return testing::AssertionFailure()
+               << "row " << row << " shows markers out of order or an empty column without \"X\" ("
+               << marks.score << ")";
+    }
+    score = marks.score;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult TryToPlay(const Harness& harness, Controls controls, int row,
+                                   const Code& code) {
+    if (testing::AssertionResult ready = LightNewGame(harness); !ready) {
+        return ready;
+    }
+    for (int slot = 0; slot < kPegsPerRow; ++slot) {
+        testing::AssertionResult tried =
+            controls == Controls::kMouse
+                ? ClickAndSettle(harness, PaletteCellCentre(code[slot]))
+                : HoldKeysAndSettle(harness, {kColourKeys[code[slot] - 1], kSlotKeys[slot]});
+        if (tried && controls == Controls::kMouse) {
+            tried = ClickAndSettle(harness, Centre(SlotArea(slot, row)));
+        }
+        if (!tried) {
+            return tried;
+        }
+    }
+    return controls == Controls::kMouse ? ClickAndSettle(harness, kMakeGuessButton)
+                                        : HoldKeysAndSettle(harness, {kSubmitKey});
+}
+
+testing::AssertionResult StartNewGame(const Harness& harness, Controls controls) {
+    const bool sent = controls == Controls::kMouse
+                          ? ClickAt(harness.input, harness.window, kNewGameButton)
+                          : KeyDown(harness.input, kNewGameKey);
+    if (!sent) {
+        return Failure("xdotool cannot start a new game");
+    }
+    const Frame& board = harness.board;
+    testing::AssertionResult faded =
+        Await(harness, "the board picture of a new game",
+              [&board](const Frame& frame) { return SameOutside(frame, board, {kMenuStrip}); });
+    if (controls == Controls::kKeys && !KeyUp(harness.input, kNewGameKey)) {
+        return Failure("xdotool cannot release n");
+    }
+    return faded;
+}
+
+std::optional<Frame> HoverMakeGuess(const Harness& harness) {
+    if (!MovePointer(harness.input, harness.window, kMakeGuessButton)) {
+        return std::nullopt;
+    }
+    return WaitForWindow(harness,
+                         [](const Frame& frame) { return !LitAt(frame, kNewGameBoxPixel); });
+}
+
+}  // namespace e2e

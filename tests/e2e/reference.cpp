@@ -1,0 +1,84 @@
+#include "reference.h"
+
+#include "SDL_image.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr int kBitsPerPixel = 32;
+
+Colour ColourAt(SDL_Surface* surface, int x, int y) {
+    const Uint8 bytes = surface->format->BytesPerPixel;
+    const Uint8* at = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
+    Uint32 pixel = 0;
+    switch (bytes) {
+        case 1:
+            pixel = *at;
+            break;
+        case 2:
+            pixel = *reinterpret_cast<const Uint16*>(at);
+            break;
+        case 3:
+            pixel = SDL_BYTEORDER == SDL_LIL_ENDIAN ? at[0] | at[1] << 8 | at[2] << 16
+                                                    : at[2] | at[1] << 8 | at[0] << 16;
+            break;
+        default:
+            pixel = *reinterpret_cast<const Uint32*>(at);
+            break;
+    }
+    Colour colour{};
+    SDL_GetRGB(pixel, surface->format, &colour.red, &colour.green, &colour.blue);
+    return colour;
+}
+
+Frame FrameOf(SDL_Surface* surface) {
+    Frame frame;
+    frame.pixels.reserve(kWindowSize * kWindowSize);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            frame.pixels.push_back(ColourAt(surface, x, y));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return frame;
+}
+
+}  // namespace
+
+bool LoadReference(const std::string& data_directory, Reference& reference) {
+    reference = {};
+    reference.board = IMG_Load((data_directory + "/board.png").c_str());
+    reference.font_picture = IMG_Load((data_directory + "/14P_Copperplate_Blue.png").c_str());
+    if (reference.board == nullptr || reference.font_picture == nullptr ||
+        reference.board->w != kWindowSize || reference.board->h != kWindowSize) {
+        FreeReference(reference);
+        return false;
+    }
+    reference.font.surface = reference.font_picture;
+    FontScanGlyphs(reference.font);
+    return true;
+}
+
+void FreeReference(Reference& reference) {
+    SDL_FreeSurface(reference.board);
+    SDL_FreeSurface(reference.font_picture);
+    reference = {};
+}
+
+Frame BoardFrame(const Reference& reference) { return FrameOf(reference.board); }
+
+Frame BoardWithText(const Reference& reference, const PixelMasks& masks, Point anchor,
+                    const char* text) {
+    SDL_Surface* canvas = SDL_CreateRGBSurface(
+        SDL_SWSURFACE, kWindowSize, kWindowSize, kBitsPerPixel, static_cast<Uint32>(masks.red),
+        static_cast<Uint32>(masks.green), static_cast<Uint32>(masks.blue), 0);
+    SDL_BlitSurface(reference.board, nullptr, canvas, nullptr);
+    FontDrawText(canvas, reference.font, anchor.x, anchor.y, text);
+    Frame frame = FrameOf(canvas);
+    SDL_FreeSurface(canvas);
+    return frame;
+}
+
+}  // namespace e2e

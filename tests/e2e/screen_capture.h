@@ -1,0 +1,68 @@
+// Reading the game window's pixels from the X server, and waiting for
+// them to show a state.
+#ifndef ZORVIK_TESTS_E2E_SCREEN_CAPTURE_H
+#define ZORVIK_TESTS_E2E_SCREEN_CAPTURE_H
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "frame.h"
+
+namespace e2e {
+
+// Where each colour channel lies in a screen pixel.
+struct PixelMasks {
+    unsigned long red;
+    unsigned long green;
+    unsigned long blue;
+};
+
+// A connection to the X server and the place of the game window on its
+// root window. Owns the connection: close it with CloseScreen.
+struct Screen {
+    Display* display;
+    Window window;
+    int left;  // the window's top-left corner on the root window
+    int top;
+    PixelMasks masks;  // the root window's 32-bit pixel layout
+};
+
+// Connects to display_name and finds where window lies. nullopt when the
+// server cannot be reached, the window is unknown or the screen's pixels
+// are not 32-bit true colour.
+std::optional<Screen> OpenScreen(const std::string& display_name, Window window);
+void CloseScreen(Screen& screen);
+
+// The window's kWindowSize by kWindowSize pixels as the server shows them.
+Frame Capture(const Screen& screen);
+
+// Captures the window every few milliseconds until shows accepts a frame,
+// and returns that frame; nullopt when none did within timeout.
+std::optional<Frame> WaitForFrame(const Screen& screen,
+                                  const std::function<bool(const Frame&)>& shows,
+                                  std::chrono::milliseconds timeout);
+
+// The window's title (WM_NAME) and icon title (WM_ICON_NAME); empty when
+// unset.
+std::string WindowTitle(const Screen& screen);
+std::string IconTitle(const Screen& screen);
+
+// The window's width and height.
+struct Size {
+    int width;
+    int height;
+};
+Size WindowSize(const Screen& screen);
+
+// Sends the window the close request a window manager sends when its
+// close button is pressed: a WM_PROTOCOLS client message holding
+// WM_DELETE_WINDOW. Returns whether it was sent.
+bool SendCloseRequest(const Screen& screen);
+
+}  // namespace e2e
+
+#endif

@@ -1,0 +1,100 @@
+// The game's window under a real X server: its title and size, the fade
+// of the board picture, the menu buttons, and the two ways to quit.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "play.h"
+
+namespace e2e {
+namespace {
+
+class GameWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string reason = ReasonToSkip(); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        ASSERT_TRUE(SetUpHarness(harness_, true));
+        ASSERT_TRUE(StartGameWindow(harness_));
+    }
+    void TearDown() override { TearDownHarness(harness_); }
+
+    Harness harness_;
+};
+
+TEST_F(GameWindowTest, IsTitledZorvikMindAndIs480By480) {
+    EXPECT_EQ(WindowTitle(*harness_.screen), kCaption);
+    EXPECT_EQ(IconTitle(*harness_.screen), kCaption);
+    const Size size = WindowSize(*harness_.screen);
+    EXPECT_EQ(size.width, kWindowSize);
+    EXPECT_EQ(size.height, kWindowSize);
+}
+
+// With the pointer away from the window nothing but the fade paints, so
+// every pixel must end exactly as the board picture has it.
+TEST_F(GameWindowTest, FadeEndsOnExactlyTheBoardPicture) { EXPECT_TRUE(AwaitBoard(harness_)); }
+
+TEST_F(GameWindowTest, MenuAppearsWithThePointerAndLightsUnderIt) {
+    ASSERT_TRUE(AwaitBoard(harness_));
+    ASSERT_TRUE(PointAtTitle(harness_));
+    const auto drawn = WaitForWindow(harness_, [](const Frame& frame) {
+        return frame.At(kNewGameBoxPixel.x, kNewGameBoxPixel.y) == kButtonGrey &&
+               frame.At(kMakeGuessBoxPixel.x, kMakeGuessBoxPixel.y) == kButtonGrey;
+    });
+    EXPECT_TRUE(drawn) << "both boxes should show the plain grey once the pointer moves";
+
+    struct Hover {
+        Point at;
+        Point lit_pixel;
+        Point dark_pixel;
+    };
+    for (const Hover& hover : {Hover{kNewGameButton, kNewGameBoxPixel, kMakeGuessBoxPixel},
+                               Hover{kMakeGuessButton, kMakeGuessBoxPixel, kNewGameBoxPixel}}) {
+        ASSERT_TRUE(MovePointer(harness_.input, harness_.window, hover.at));
+        const auto lit = WaitForWindow(harness_, [&hover](const Frame& frame) {
+            return frame.At(hover.lit_pixel.x, hover.lit_pixel.y) == kButtonLitGrey &&
+                   frame.At(hover.dark_pixel.x, hover.dark_pixel.y) == kButtonGrey;
+        });
+        EXPECT_TRUE(lit) << "the box under the pointer at (" << hover.at.x << ", " << hover.at.y
+                         << ") should light up, and only that one";
+    }
+}
+
+// Ways to end the program from a running game, and what it says then.
+struct Quitting {
+    const char* name;
+    bool by_close_request;  // true: the window's close request; false: Escape
+    const char* expected_stdout;
+};
+
+void PrintTo(const Quitting& quitting, std::ostream* out) { *out << quitting.name; }
+
+class GameEndingTest : public GameWindowTest, public testing::WithParamInterface<Quitting> {};
+
+TEST_P(GameEndingTest, EndsWithStatusZeroAndItsMessage) {
+    ASSERT_TRUE(AwaitBoard(harness_));
+    if (GetParam().by_close_request) {
+        ASSERT_TRUE(SendCloseRequest(*harness_.screen));
+    } else {
+        ASSERT_TRUE(PointAtTitle(harness_));
+        ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
+    }
+    const std::optional<Ending> ended = WaitForGameEnd(harness_);
+    if (!GetParam().by_close_request) {
+        KeyUp(harness_.input, "Escape");
+    }
+    ASSERT_TRUE(ended) << "the game is still running";
+    EXPECT_TRUE(ended->exited) << "ended by signal " << ended->code;
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_EQ(GameStdout(harness_), GetParam().expected_stdout);
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, GameEndingTest,
+    testing::Values(Quitting{"CloseRequest", true, "Quit requested, quitting.\n"},
+                    Quitting{"Escape", false, ""}),
+    [](const testing::TestParamInfo<Quitting>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

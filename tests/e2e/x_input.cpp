@@ -1,0 +1,62 @@
+#include "x_input.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "process.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr auto kToolTimeout = std::chrono::milliseconds(5000);
+constexpr auto kSearchTimeout = std::chrono::milliseconds(10000);
+
+std::vector<std::string> Environment(const XInput& input) {
+    return EnvironmentWith({}, {"DISPLAY=" + input.display});
+}
+
+std::vector<std::string> Command(const std::vector<std::string>& args) {
+    std::vector<std::string> command{ZORVIK_XDOTOOL};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+}  // namespace
+
+std::optional<unsigned long> FindWindow(const XInput& input, const std::string& name) {
+    const std::optional<std::string> output =
+        RunToEnd(Command({"search", "--sync", "--name", name}), Environment(input),
+                 input.scratch_file, kSearchTimeout);
+    if (!output || output->empty()) {
+        return std::nullopt;
+    }
+    return std::strtoul(output->c_str(), nullptr, 10);
+}
+
+bool Xdotool(const XInput& input, const std::vector<std::string>& args) {
+    return RunToEnd(Command(args), Environment(input), input.scratch_file, kToolTimeout)
+        .has_value();
+}
+
+bool MovePointer(const XInput& input, unsigned long window, Point at) {
+    std::vector<std::string> args{"mousemove"};
+    if (window != 0) {
+        args.insert(args.end(), {"--window", std::to_string(window)});
+    }
+    args.insert(args.end(), {std::to_string(at.x), std::to_string(at.y)});
+    return Xdotool(input, args);
+}
+
+bool ClickAt(const XInput& input, unsigned long window, Point at) {
+    return Xdotool(input, {"mousemove", "--window", std::to_string(window), std::to_string(at.x),
+                           std::to_string(at.y), "click", "1"});
+}
+
+bool KeyDown(const XInput& input, const std::string& key) {
+    return Xdotool(input, {"keydown", key});
+}
+
+bool KeyUp(const XInput& input, const std::string& key) { return Xdotool(input, {"keyup", key}); }
+
+}  // namespace e2e

@@ -1,0 +1,41 @@
+// Real X input for the game, sent through xdotool (the XTEST extension),
+// so the game receives it as it would from a person at the keyboard and
+// mouse.
+#ifndef ZORVIK_TESTS_E2E_X_INPUT_H
+#define ZORVIK_TESTS_E2E_X_INPUT_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board_layout.h"
+
+namespace e2e {
+
+// The X display to send to and a scratch file for xdotool's output.
+struct XInput {
+    std::string display;
+    std::string scratch_file;
+};
+
+// Waits up to a few seconds for a window whose title matches name and
+// returns its id; nullopt when none appeared.
+std::optional<unsigned long> FindWindow(const XInput& input, const std::string& name);
+
+// Runs xdotool with args; returns whether it succeeded.
+bool Xdotool(const XInput& input, const std::vector<std::string>& args);
+
+// Moves the pointer to (x, y) of window; the root window when window is 0.
+bool MovePointer(const XInput& input, unsigned long window, Point at);
+
+// Moves the pointer to (x, y) of window and presses and releases button 1.
+bool ClickAt(const XInput& input, unsigned long window, Point at);
+
+// Presses or releases a key, named as X names its keysym ("a", "1",
+// "Return", "Escape").
+bool KeyDown(const XInput& input, const std::string& key);
+bool KeyUp(const XInput& input, const std::string& key);
+
+}  // namespace e2e
+
+#endif
