@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "SDL_image.h"
+#include "display_format.h"
 #include "font.h"
 #include "loop.h"
 #include "start.h"
@@ -28,11 +29,13 @@ int main() {
         return -1;
     }
     Session session{screen, MapColours(screen->format), GameState{}, paths.board};
-    SDL_Surface* font = IMG_Load(paths.font);
-    if (font == nullptr) {
+    SDL_Surface* loaded_font = IMG_Load(paths.font);
+    if (loaded_font == nullptr) {
         std::printf("font didnt load: %s", SDL_GetError());
         return -1;
     }
+    // Every glyph is a blit; in the screen's format it takes SDL's fast path.
+    SDL_Surface* font = ToDisplayFormatAlpha(loaded_font);
     FontUseDefault(font);
     SDL_WM_SetCaption(kCaption, kCaption);
     if (StartGame(screen, paths.board, session.state) != 1) {

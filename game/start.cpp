@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "SDL_image.h"
+#include "display_format.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state) 
         std::printf("Board didnt load: %s\n", SDL_GetError());
         return 0;
     }
+    board = ToDisplayFormat(board);  // else each of the 18 passes blends channel by channel
     FadeIn(screen, board);
     SDL_FreeSurface(board);
     for (int index = 0; index < kPegsPerRow; ++index) {

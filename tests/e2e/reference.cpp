@@ -71,12 +71,24 @@ Frame BoardFrame(const Reference& reference) { return FrameOf(reference.board); 
 
 Frame BoardWithText(const Reference& reference, const PixelMasks& masks, Point anchor,
                     const char* text) {
-    SDL_Surface* canvas = SDL_CreateRGBSurface(
-        SDL_SWSURFACE, kWindowSize, kWindowSize, kBitsPerPixel, static_cast<Uint32>(masks.red),
-        static_cast<Uint32>(masks.green), static_cast<Uint32>(masks.blue), 0);
+    const Uint32 red = static_cast<Uint32>(masks.red);
+    const Uint32 green = static_cast<Uint32>(masks.green);
+    const Uint32 blue = static_cast<Uint32>(masks.blue);
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, kWindowSize, kWindowSize,
+                                               kBitsPerPixel, red, green, blue, 0);
     SDL_BlitSurface(reference.board, nullptr, canvas, nullptr);
-    FontDrawText(canvas, reference.font, anchor.x, anchor.y, text);
+    // The game draws from its font picture converted to the screen's
+    // channel order with alpha in the spare byte (SDL_DisplayFormatAlpha);
+    // SDL's blender for that pair rounds its own way, so do the same.
+    SDL_Surface* alpha_format = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, kBitsPerPixel, red, green,
+                                                     blue, ~(red | green | blue));
+    BitmapFont font = reference.font;
+    font.surface = SDL_ConvertSurface(reference.font_picture, alpha_format->format, SDL_SRCALPHA);
+    FontScanGlyphs(font);
+    FontDrawText(canvas, font, anchor.x, anchor.y, text);
     Frame frame = FrameOf(canvas);
+    SDL_FreeSurface(font.surface);
+    SDL_FreeSurface(alpha_format);
     SDL_FreeSurface(canvas);
     return frame;
 }

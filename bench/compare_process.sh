@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Whole-process comparison of the game against bench/bare_fade, the least
+# work that shows the same board the same way, under an Xvfb server of its
+# own (24-bit, so both get the 32-bit window an X11 desktop gives). The
+# two programs run alternately, each from a scratch folder holding the two
+# pictures, measured by process_probe with the same update probe. First
+# short runs for the start-up (until the last fade pass is on screen, and
+# the CPU time that took), then long runs for the CPU time while idle and
+# the peak resident memory. Prints every run, then the medians, the ratios
+# game/bare and the goals.
+#
+#   bench/compare_process.sh [build folder] [idle runs] [idle seconds] [start-up runs]
+#
+# Defaults: build, 7 idle runs of 10 seconds, 21 start-up runs of each
+# program, after one run of each that is not counted (the server's first
+# clients pay for its warming up). Needs the `benchmarks` target built
+# (cmake --build build --target benchmarks) and Xvfb.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+idle_runs="${2:-7}"
+idle_seconds="${3:-10}"
+startup_runs="${4:-21}"
+
+game="$build/game/zorvik"
+bare="$build/bench/bare_fade"
+probe="$build/bench/process_probe"
+update_probe="$build/bench/libzorvik_update_probe.so"
+for needed in "$game" "$bare" "$probe" "$update_probe"; do
+    if [ ! -e "$needed" ]; then
+        echo "missing $needed: run cmake --build $build --target benchmarks" >&2
+        exit 1
+    fi
+done
+
+scratch="$(mktemp -d)"
+cp "$root/data/board.png" "$root/data/14P_Copperplate_Blue.png" "$scratch"
+
+# Xvfb picks a free display number itself and writes it to descriptor 3.
+# -noreset: without it the server resets whenever its last client leaves,
+# and a program connecting during the reset fails to open the display.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+    2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+cleanup() {
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+display=":$(head -n 1 "$scratch/display")"
+export DISPLAY="$display"
+
+declare -A program=([game]="$game" [bare]="$bare")
+
+# measure PHASE RUNS SECONDS: RUNS alternating runs of both programs, each
+# idle for SECONDS, appended to the file PHASE and printed.
+measure() {
+    local run name line order
+    for run in $(seq "$2"); do
+        # Alternate which program goes first, so neither always follows the other.
+        if [ $((run % 2)) -eq 1 ]; then order=(game bare); else order=(bare game); fi
+        for name in "${order[@]}"; do
+            if ! line="$(cd "$scratch" && "$probe" "$update_probe" "$3" "${program[$name]}")"; then
+                echo "run $run of $name failed; Xvfb's log:" >&2
+                cat "$scratch/xvfb.log" >&2
+                exit 1
+            fi
+            echo "$name $line" >>"$scratch/$1"
+            echo "$1 $run $name $line"
+        done
+    done
+}
+
+measure warm-up 1 0
+measure startup "$startup_runs" 0
+measure idle "$idle_runs" "$idle_seconds"
+
+# median PHASE NAME FIELD: the median of FIELD (e.g. startup_ms) over NAME's
+# runs in PHASE.
+median() {
+    grep "^$2 " "$scratch/$1" | tr ' ' '\n' | sed -n "s/^$3=//p" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# report PHASE FIELD LABEL GOAL: one line of the table; GOAL is the
+# largest ratio game/bare that meets the goal, or - for none.
+report() {
+    local game_value bare_value ratio verdict=""
+    game_value="$(median "$1" game "$2")"
+    bare_value="$(median "$1" bare "$2")"
+    ratio="$(awk -v g="$game_value" -v b="$bare_value" 'BEGIN { if (b > 0) printf "%.3f", g / b; else print "n/a" }')"
+    if [ "$4" != - ]; then
+        verdict="$(awk -v g="$game_value" -v b="$bare_value" -v limit="$4" \
+            'BEGIN { print (g <= limit * b) ? "met" : "MISSED" }')"
+        verdict="<= $4 x bare: $verdict"
+    fi
+    printf '%-36s %10s %10s %9s   %s\n' "$3" "$game_value" "$bare_value" "$ratio" "$verdict"
+}
+
+echo
+printf '%-36s %10s %10s %9s   %s\n' "median" game bare game/bare goal
+report startup startup_ms "start-up to board shown (ms, $startup_runs)" 1.1
+report startup startup_cpu_ms "CPU until board shown (ms, $startup_runs)" -
+report idle peak_rss_kib "peak resident memory (KiB, $idle_runs)" 1.2
+report idle idle_cpu_ms "CPU idle ${idle_seconds} s (ms, $idle_runs)" 1.0
+report idle idle_ticks "CPU idle ${idle_seconds} s (ticks, $idle_runs)" -
+report idle idle_wakeups "wake-ups idle ${idle_seconds} s ($idle_runs)" -

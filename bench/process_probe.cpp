@@ -1,0 +1,224 @@
+// process_probe <update probe .so> <idle seconds> <program>
+//
+// Starts program (no arguments, in the working directory, standard output
+// discarded) with the update probe preloaded, and measures one run:
+//   startup_ms   from just before the fork to the return of the program's
+//                18th whole-screen update (the last pass of the fade);
+//   startup_cpu_ms CPU time of all its threads, user and system, up to
+//                then (scheduler nanoseconds from /proc/PID/task/*/schedstat):
+//                its own share of the start-up, which other processes on
+//                the machine do not stretch;
+//   idle_cpu_ms  CPU time of all its threads over the idle seconds that
+//                follow half a second after the fade (none for 0 seconds);
+//   idle_ticks   the same window in clock ticks of utime + stime from
+//                /proc/PID/stat (coarse: 10 ms each);
+//   idle_wakeups times its threads went to sleep in that window (their
+//                voluntary context switches): how often it wakes to poll;
+//   peak_rss_kib VmHWM from /proc/PID/status at the end of the window.
+// Prints them on one line, then ends the program with SIGTERM (SIGKILL
+// after 2 seconds) and waits for it. Exit status 1 with a message on
+// standard error when the program cannot be started or does not finish
+// its fade within 30 seconds.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int kFadeUpdates = 18;
+constexpr int kFadeTimeoutMs = 30000;
+constexpr useconds_t kSettleMicroseconds = 500000;
+constexpr int kTermGraceMs = 2000;
+
+std::int64_t NowNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// Reads the update times the probe sends until the 18th arrives; its time,
+// or -1 when the pipe closes or the time runs out first.
+std::int64_t LastFadeUpdate(int descriptor) {
+    int received = 0;
+    std::int64_t time = -1;
+    const std::int64_t deadline = NowNanoseconds() + std::int64_t{kFadeTimeoutMs} * 1000000;
+    while (received < kFadeUpdates) {
+        pollfd readable{descriptor, POLLIN, 0};
+        const int left_ms = static_cast<int>((deadline - NowNanoseconds()) / 1000000);
+        if (left_ms <= 0 || poll(&readable, 1, left_ms) <= 0) {
+            return -1;
+        }
+        if (read(descriptor, &time, sizeof time) != sizeof time) {
+            return -1;
+        }
+        ++received;
+    }
+    return time;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string contents;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return contents;
+    }
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        contents.append(buffer, count);
+    }
+    std::fclose(file);
+    return contents;
+}
+
+// Nanoseconds all threads of pid have run, from their schedstat files.
+std::int64_t RunNanoseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (directory == nullptr) {
+        return -1;
+    }
+    std::int64_t total = 0;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        total += std::atoll(ReadFile(tasks + "/" + entry->d_name + "/schedstat").c_str());
+    }
+    closedir(directory);
+    return total;
+}
+
+// utime + stime of pid in clock ticks: fields 14 and 15 of /proc/PID/stat,
+// counted after the parenthesised command name.
+long CpuTicks(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) {
+        return -1;
+    }
+    long utime = 0;
+    long stime = 0;
+    // After ") ": state(3) ppid pgrp session tty_nr tpgid flags minflt
+    // cminflt majflt cmajflt utime(14) stime(15).
+    if (std::sscanf(stat.c_str() + name_end + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) {
+        return -1;
+    }
+    return utime + stime;
+}
+
+// Voluntary context switches of all threads of pid, from their status files.
+long Sleeps(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (directory == nullptr) {
+        return -1;
+    }
+    constexpr const char* kField = "\nvoluntary_ctxt_switches:";
+    long total = 0;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const std::string status = ReadFile(tasks + "/" + entry->d_name + "/status");
+        const size_t field = status.find(kField);
+        if (field != std::string::npos) {
+            total += std::atol(status.c_str() + field + std::strlen(kField));
+        }
+    }
+    closedir(directory);
+    return total;
+}
+
+long PeakResidentKib(pid_t pid) {
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t field = status.find("VmHWM:");
+    return field == std::string::npos ? -1 : std::atol(status.c_str() + field + 6);
+}
+
+void EndChild(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int waited_ms = 0; waited_ms < kTermGraceMs; waited_ms += 10) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return;
+        }
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+[[noreturn]] void RunChild(const char* probe_library, const char* program, int descriptor) {
+    const int null_output = open("/dev/null", O_WRONLY);
+    dup2(null_output, STDOUT_FILENO);
+    setenv("LD_PRELOAD", probe_library, 1);
+    setenv("ZORVIK_PROBE_FD", std::to_string(descriptor).c_str(), 1);
+    execl(program, program, static_cast<char*>(nullptr));
+    std::fprintf(stderr, "cannot start %s: %s\n", program, std::strerror(errno));
+    _exit(127);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <update probe .so> <idle seconds> <program>\n", argv[0]);
+        return 1;
+    }
+    const unsigned idle_seconds = static_cast<unsigned>(std::atoi(argv[2]));
+    int updates[2];
+    if (pipe(updates) != 0) {
+        std::perror("pipe");
+        return 1;
+    }
+    const std::int64_t started = NowNanoseconds();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    if (pid == 0) {
+        close(updates[0]);
+        RunChild(argv[1], argv[3], updates[1]);
+    }
+    close(updates[1]);
+    const std::int64_t shown = LastFadeUpdate(updates[0]);
+    if (shown < 0) {
+        std::fprintf(stderr, "%s did not finish its fade\n", argv[3]);
+        EndChild(pid);
+        return 1;
+    }
+    const std::int64_t run_at_shown = RunNanoseconds(pid);
+    if (idle_seconds > 0) {
+        usleep(kSettleMicroseconds);
+    }
+    const std::int64_t run_before = RunNanoseconds(pid);
+    const long ticks_before = CpuTicks(pid);
+    const long sleeps_before = Sleeps(pid);
+    sleep(idle_seconds);
+    const std::int64_t run_after = RunNanoseconds(pid);
+    const long ticks_after = CpuTicks(pid);
+    const long sleeps_after = Sleeps(pid);
+    const long peak = PeakResidentKib(pid);
+    EndChild(pid);
+    close(updates[0]);
+    std::printf(
+        "startup_ms=%.2f startup_cpu_ms=%.2f idle_cpu_ms=%.2f idle_ticks=%ld idle_wakeups=%ld "
+        "peak_rss_kib=%ld\n",
+        static_cast<double>(shown - started) / 1e6, static_cast<double>(run_at_shown) / 1e6,
+        static_cast<double>(run_after - run_before) / 1e6, ticks_after - ticks_before,
+        sleeps_after - sleeps_before, peak);
+    return 0;
+}
