@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "SDL_image.h"
 #include "display_format.h"
 #include "font.h"
 #include "loop.h"
+#include "picture_file.h"
 #include "start.h"
 
 namespace {
@@ -29,7 +29,7 @@ int main() {
         return -1;
     }
     Session session{screen, MapColours(screen->format), GameState{}, paths.board};
-    SDL_Surface* loaded_font = IMG_Load(paths.font);
+    SDL_Surface* loaded_font = LoadPicture(paths.font);
     if (loaded_font == nullptr) {
         std::printf("font didnt load: %s", SDL_GetError());
         return -1;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "SDL_image.h"
 #include "display_format.h"
+#include "picture_file.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ ColourTable MapColours(const SDL_PixelFormat* format) {
 
 Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    SDL_Surface* board = IMG_Load(board_path);
+    SDL_Surface* board = LoadPicture(board_path);
     if (board == nullptr) {
         std::printf("Board didnt load: %s\n", SDL_GetError());
         return 0;
