@@ -29,18 +29,21 @@ Sint32 Advance(const BitmapFont& font, unsigned code) {
     return k < 0 ? 0 : edges[k + 2] - edges[k + 1];
 }
 
-void BlitGlyph(SDL_Surface* destination, const BitmapFont& font, Sint32 k, Sint32 pen, Sint32 y) {
+void BlitGlyph(SDL_Surface* destination, const BitmapFont& font, Sint32 k, Sint64 pen, Sint32 y) {
     const Sint32* edges = font.marker_edges;
     const Sint32 source_x = (edges[k] + edges[k + 1]) / 2;
     // Single precision, truncated toward zero: an odd left run puts the
     // cell half a pixel further left for a positive pen than a negative.
     const float half_run = static_cast<float>(edges[k + 1] - edges[k]) * 0.5f;
-    const Sint32 destination_x = static_cast<Sint32>(static_cast<float>(pen) - half_run);
+    const float left_edge = static_cast<float>(pen) - half_run;
     constexpr Sint32 kMin = std::numeric_limits<Sint16>::min();
     constexpr Sint32 kMax = std::numeric_limits<Sint16>::max();
-    if (destination_x < kMin || destination_x > kMax || y < kMin || y > kMax) {
+    // Tested before the conversion: near the ends of the 32-bit range the
+    // difference has no int value.
+    if (!(left_edge > kMin - 1.0f && left_edge < kMax + 1.0f) || y < kMin || y > kMax) {
         return;  // beyond what an SDL rectangle can place: off every surface
     }
+    const Sint32 destination_x = static_cast<Sint32>(left_edge);
     SDL_Rect source{static_cast<Sint16>(source_x), 1,
                     static_cast<Uint16>((edges[k + 2] + edges[k + 3]) / 2 - source_x),
                     static_cast<Uint16>(font.height - 1)};
@@ -52,7 +55,7 @@ void BlitGlyph(SDL_Surface* destination, const BitmapFont& font, Sint32 k, Sint3
 
 void FontDrawText(SDL_Surface* destination, const BitmapFont& font, Sint32 x, Sint32 y,
                   const char* text) {
-    Sint32 pen = x;
+    Sint64 pen = x;  // 64 bits: advances past the end of the 32-bit range
     for (const char* byte = text; *byte != '\0'; ++byte) {
         const unsigned code = static_cast<unsigned char>(*byte);
         const Sint32 k = GlyphEdgeIndex(font, code);

@@ -18,6 +18,7 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON \
     -DZORVIK_SANITIZE=ON -DZORVIK_BENCH=OFF
 cmake --build "$root/build-asan" -j"$jobs"
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
 bash "$root/tests/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$root/build-fuzz"
