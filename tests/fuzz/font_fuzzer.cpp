@@ -30,6 +30,7 @@
 #include <string>
 
 #include "font.h"
+#include "require.h"
 
 namespace {
 
@@ -63,17 +64,6 @@ bool PngChunksFit(const uint8_t* data, size_t size) {
         at += kChunkFraming + length;
     }
     return false;
-}
-
-[[noreturn]] void Broken(const char* promise) {
-    std::fprintf(stderr, "broken: %s\n", promise);
-    __builtin_trap();
-}
-
-void Require(bool holds, const char* promise) {
-    if (!holds) {
-        Broken(promise);
-    }
 }
 
 Sint32 Scaled(Sint16 value, unsigned scale) {

@@ -19,6 +19,7 @@
 #include "font.h"
 #include "game.h"
 #include "loop.h"
+#include "require.h"
 #include "start.h"
 
 // The real functions behind the linker's --wrap (see CMakeLists.txt).
@@ -53,17 +54,6 @@ struct Tally {
     long losses;
 };
 Tally tally{};
-
-[[noreturn]] void Broken(const char* promise) {
-    std::fprintf(stderr, "broken: %s\n", promise);
-    __builtin_trap();
-}
-
-void Require(bool holds, const char* promise) {
-    if (!holds) {
-        Broken(promise);
-    }
-}
 
 // A rectangle that the game asks to paint or show on the screen.
 void RequireOnScreen(const SDL_Surface* target, Sint32 x, Sint32 y, Sint32 w, Sint32 h,
