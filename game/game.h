@@ -15,7 +15,6 @@ using PegColour = Sint32;
 inline constexpr PegColour kEmptySlot = 0;
 inline constexpr PegColour kBlack = 1;
 inline constexpr PegColour kWhite = 2;
-inline constexpr PegColour kMagenta = 8;
 
 struct Rgb {
     Uint8 red;

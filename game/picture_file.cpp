@@ -46,8 +46,9 @@ bool ChunksReachEnd(std::FILE* file, long file_size) {
     return false;
 }
 
-}  // namespace
-
+// Whether the file at path starts like a PNG file but its chunk list is
+// cut short. Reads only chunk headers; a file that does not start with
+// the PNG signature is never truncated by this measure.
 bool IsTruncatedPng(const char* path) {
     FileCloser closer{std::fopen(path, "rb")};
     std::FILE* file = closer.file;
@@ -58,6 +59,8 @@ bool IsTruncatedPng(const char* path) {
     }
     return !ChunksReachEnd(file, std::ftell(file));
 }
+
+}  // namespace
 
 SDL_Surface* LoadPicture(const char* path) {
     if (IsTruncatedPng(path)) {

@@ -11,9 +11,4 @@
 // parse stale bytes of such a file without end.
 SDL_Surface* LoadPicture(const char* path);
 
-// Whether the file at path starts like a PNG file but its chunk list is
-// cut short. Reads only chunk headers; a file that does not start with
-// the PNG signature is never truncated by this measure.
-bool IsTruncatedPng(const char* path);
-
 #endif

@@ -16,6 +16,7 @@
 
 #include "game.h"
 #include "geometry.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ constexpr int kTextRows = 18;
 // Rightmost column the ink of "You WIN!!!" or "You Lose!" may reach.
 constexpr int kMessageRight = 470;
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
 // A named rectangle of the picture to check pixel by pixel.
 struct NamedArea {
     std::string name;
@@ -65,13 +64,12 @@ std::string Describe(const Rgb& colour) {
 // channel. The copy keeps the source's alpha as it stands (or makes it
 // opaque when the source has none), so opacity can be checked too.
 SurfacePtr LoadBoardPixels() {
-    SurfacePtr loaded(IMG_Load(kPicturePath.c_str()), SDL_FreeSurface);
+    SurfacePtr loaded(IMG_Load(kPicturePath.c_str()));
     if (!loaded) {
-        return SurfacePtr(nullptr, SDL_FreeSurface);
+        return SurfacePtr();
     }
     SurfacePtr pixels(SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0x00FF0000,
-                                           0x0000FF00, 0x000000FF, 0xFF000000),
-                      SDL_FreeSurface);
+                                           0x0000FF00, 0x000000FF, 0xFF000000));
     SDL_SetAlpha(loaded.get(), 0, SDL_ALPHA_OPAQUE);
     SDL_BlitSurface(loaded.get(), nullptr, pixels.get(), nullptr);
     return pixels;

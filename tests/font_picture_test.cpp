@@ -14,6 +14,7 @@
 
 #include "font.h"
 #include "geometry.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ constexpr int kWideSurfaceWidth = 640;
 // red channel, so every inked pixel shows up as a change.
 constexpr Uint8 kBackdrop = 255;
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
-SurfacePtr LoadPicture() { return SurfacePtr(IMG_Load(kPicturePath.c_str()), SDL_FreeSurface); }
+SurfacePtr LoadPicture() { return SurfacePtr(IMG_Load(kPicturePath.c_str())); }
 
 BitmapFont ScanPicture(SDL_Surface* picture) {
     BitmapFont font{};
@@ -77,8 +76,7 @@ struct ChangedBox {
 ChangedBox DrawAndFindChanges(const BitmapFont& font, int width, int height, int x, int y,
                               const char* text) {
     SurfacePtr target(SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00,
-                                           0x000000FF, 0),
-                      SDL_FreeSurface);
+                                           0x000000FF, 0));
     ChangedBox box;
     if (target == nullptr) {
         ADD_FAILURE() << "SDL_CreateRGBSurface: " << SDL_GetError();
