@@ -35,6 +35,10 @@ inline constexpr std::array<Rgb, kColourCount> kPegRgb{{
     {255, 0, 255},
 }};
 
+// The two greys of the menu buttons: at rest, and under the pointer.
+inline constexpr Rgb kMenuGrey{200, 200, 200};
+inline constexpr Rgb kMenuLitGrey{240, 240, 240};
+
 // Screen pixel values of PegColour 1 to 8 (entry c - 1 for colour c),
 // mapped once for the screen's format. Entries 0 and 1 also paint the
 // black and white score markers.

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr Rgb kMenuGrey{200, 200, 200};
-constexpr Rgb kMenuLitGrey{240, 240, 240};
-
 void Fill(SDL_Surface* screen, SDL_Rect rect, Uint32 pixel) { SDL_FillRect(screen, &rect, pixel); }
 
 Uint32 Map(const SDL_Surface* screen, const Rgb& rgb) {
