@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Throwaway Debian roots, for the tests that need a release other than the
+# machine's own (or a clean one). Needs root, debootstrap and chroot.
+#   tools/debian-root.sh make RELEASE DIR    a minbase root of RELEASE (bookworm, trixie, ...)
+#                                            in DIR, from the mirror this machine's apt
+#                                            uses, with apt sources for RELEASE, its
+#                                            updates and its security archive
+#   tools/debian-root.sh run DIR COMMAND...  COMMAND inside DIR with /proc, /sys and /dev
+#                                            mounted (unmounted again afterwards) and a
+#                                            plain environment; exits with its status
+#   tools/debian-root.sh remove DIR          unmounts whatever is left and deletes DIR
+set -euo pipefail
+
+usage() {
+    sed -n '2,11p' "$0" >&2
+    exit 2
+}
+
+# The archive this machine's apt reads its own release from, and the
+# security archive, as "main security" (no host name is written down
+# anywhere: both are read off apt at run time).
+host_mirrors() {
+    local codename
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    apt-cache policy | awk -v release="$codename" '
+        $3 == release "/main" && !main { main = $2 }
+        $3 == release "-security/main" && !security { security = $2 }
+        END { print main, security }'
+}
+
+make_root() {
+    local release="$1" dir="$2" mirror security
+    read -r mirror security < <(host_mirrors)
+    if [ -z "$mirror" ]; then
+        echo "debian-root: apt names no archive for this release; run apt-get update" >&2
+        exit 1
+    fi
+    [ -n "$security" ] || security="${mirror%/debian}/debian-security"
+    mkdir -p "$dir"
+    debootstrap --variant=minbase "$release" "$dir" "$mirror" >"$dir.debootstrap.log" 2>&1 || {
+        tail -n 20 "$dir.debootstrap.log" >&2
+        exit 1
+    }
+    rm -f "$dir.debootstrap.log"
+    rm -rf "$dir/etc/apt/sources.list.d/"*
+    cat >"$dir/etc/apt/sources.list" <<SOURCES
+deb $mirror $release main
+deb $mirror $release-updates main
+deb $security $release-security main
+SOURCES
+    # Services never start inside the root.
+    printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
+    chmod 755 "$dir/usr/sbin/policy-rc.d"
+}
+
+unmount_all() {
+    local dir mounted
+    dir="$(realpath "$1")"
+    # Deepest first.
+    mounted="$(awk -v top="$dir" 'index($2, top "/") == 1 { print $2 }' /proc/mounts | sort -r)"
+    for point in $mounted; do
+        umount -l "$point" 2>/dev/null || true
+    done
+}
+
+run_in_root() {
+    local dir="$1"
+    shift
+    mount -t proc proc "$dir/proc"
+    mount -t sysfs sysfs "$dir/sys"
+    mount --rbind /dev "$dir/dev"
+    mount --make-rslave "$dir/dev"
+    trap 'unmount_all "$dir"' EXIT
+    local status=0
+    chroot "$dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
+    unmount_all "$dir"
+    trap - EXIT
+    return "$status"
+}
+
+[ $# -ge 2 ] || usage
+command="$1"
+shift
+case "$command" in
+    make)
+        [ $# -eq 2 ] || usage
+        make_root "$1" "$2"
+        ;;
+    run)
+        [ $# -ge 2 ] || usage
+        run_in_root "$@"
+        ;;
+    remove)
+        [ $# -eq 1 ] || usage
+        unmount_all "$1"
+        rm -rf --one-file-system "$1"
+        ;;
+    *) usage ;;
+esac
