@@ -4,7 +4,9 @@
 // picture as loaded and converted to the display format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "SDL_image.h"
@@ -82,14 +84,40 @@ TEST_F(FontDrawTextAllocation, CounterSeesAllocationsOfSdlAndOfNew) {
     EXPECT_GT(AllocationCount(), before_new);
 }
 
+// Allocations SDL itself makes in one blit of a glyph-sized piece of
+// picture onto destination, after a first blit of the pair. Classic SDL
+// makes none; sdl12-compat makes none onto true-colour surfaces, but two
+// (in 1.2.60) in every blit onto a paletted one. Those are the library's,
+// not the font's.
+long AllocationsOfOneLibraryBlit(SDL_Surface* picture, SDL_Surface* destination) {
+    SDL_Rect source{0, 1, 8, 8};
+    SDL_Rect target{kPenX, kPenY, 8, 8};
+    SDL_BlitSurface(picture, &source, destination, &target);
+    const long before = AllocationCount();
+    target = {kPenX, kPenY, 8, 8};
+    SDL_BlitSurface(picture, &source, destination, &target);
+    return AllocationCount() - before;
+}
+
+// FontDrawText makes one blit per glyph; a space is no glyph.
+long GlyphCount(const char* text) {
+    return static_cast<long>(std::strlen(text)) - std::count(text, text + std::strlen(text), ' ');
+}
+
+// The most SDL allocates in the first blit of a picture onto the screen:
+// classic SDL maps the pair without allocating, sdl12-compat allocates
+// its blit map once.
+constexpr long kLibraryFirstBlitAllocations = 1;
+
 // The game's case: the 32-bit screen, every text, the first call (which
 // also makes SDL map the picture onto the screen) and the calls after it.
 TEST_F(FontDrawTextAllocation, GameTextsOnTheScreenAllocateNothing) {
     for (const PictureForm& form : kPictureForms) {
         const BitmapFont font =
             Scanned(form.display_format ? pictures_.converted : pictures_.loaded);
+        EXPECT_LE(AllocationsOfOneDraw(screen_, font, kGameTexts[0]), kLibraryFirstBlitAllocations)
+            << form.name << ": first call";
         for (const char* text : kGameTexts) {
-            EXPECT_EQ(AllocationsOfOneDraw(screen_, font, text), 0) << form.name << ": " << text;
             EXPECT_EQ(AllocationsOfOneDraw(screen_, font, text), 0) << form.name << ": " << text;
         }
     }
@@ -97,20 +125,24 @@ TEST_F(FontDrawTextAllocation, GameTextsOnTheScreenAllocateNothing) {
 
 // The first blit of a picture onto a new 8-bit surface makes SDL build its
 // colour translation table for the pair, once: SDL's allocation, not the
-// font's, so only the calls after it must allocate nothing.
-TEST_F(FontDrawTextAllocation, RepeatedCallsOnAnyDepthAllocateNothing) {
+// font's, so only the calls after it are counted, and of those only what
+// SDL's own blits allocate is allowed (nothing, but on sdl12-compat onto a
+// paletted surface).
+TEST_F(FontDrawTextAllocation, RepeatedCallsOnAnyDepthAllocateNothingOfTheirOwn) {
     for (const PictureForm& form : kPictureForms) {
-        const BitmapFont font =
-            Scanned(form.display_format ? pictures_.converted : pictures_.loaded);
+        SDL_Surface* picture = form.display_format ? pictures_.converted : pictures_.loaded;
+        const BitmapFont font = Scanned(picture);
         for (const int depth : kDestinationDepths) {
             SDL_Surface* destination =
                 SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, depth, 0, 0, 0, 0);
             ASSERT_NE(destination, nullptr) << SDL_GetError();
+            const long per_blit = AllocationsOfOneLibraryBlit(picture, destination);
             for (const char* text : kGameTexts) {
                 const long first = AllocationsOfOneDraw(destination, font, text);
-                EXPECT_EQ(AllocationsOfOneDraw(destination, font, text), 0)
+                EXPECT_EQ(AllocationsOfOneDraw(destination, font, text),
+                          GlyphCount(text) * per_blit)
                     << form.name << ", " << depth << " bits: " << text << " (first call: " << first
-                    << ")";
+                    << ", SDL's own per blit: " << per_blit << ")";
             }
             SDL_FreeSurface(destination);
         }

@@ -44,6 +44,18 @@ void PrintGoals(const char* variant, const Ratios& ratios) {
         Verdict(over_floor <= kMedianOverFloor));
 }
 
+// A run that failed or was skipped has no time to keep. Google Benchmark
+// 1.8 replaced the flag error_occurred with the field skipped; Debian 12
+// has 1.7, Debian 13 has 1.9.
+template <typename BenchmarkRun>
+bool DidNotRun(const BenchmarkRun& run) {
+    if constexpr (requires { run.error_occurred; }) {
+        return run.error_occurred;
+    } else {
+        return static_cast<int>(run.skipped) != 0;
+    }
+}
+
 }  // namespace
 
 void KeepingReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -51,7 +63,7 @@ void KeepingReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         const std::string name = run.run_name.function_name;
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median) ||
+        if (DidNotRun(run) || (run.run_type == Run::RT_Aggregate && !median) ||
             (!median && from_median[name])) {
             continue;
         }
