@@ -12,8 +12,10 @@ namespace {
 
 constexpr const char* kInstalledDirectory = "/usr/local/share/games/zorvik/";
 constexpr auto kEndTimeout = std::chrono::milliseconds(5000);
-// A root-window point right of and below the 480 by 480 window at (0, 0).
-constexpr Point kPointerAway{630, 550};
+// The bottom-right corner of the 640 by 560 screen: off the 480 by 480
+// window at (0, 0), where classic SDL puts it, and centred, where
+// sdl12-compat does.
+constexpr Point kPointerAway{639, 559};
 
 bool Exists(const std::string& path) {
     struct stat status;
@@ -133,6 +135,12 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
     if (!harness.screen) {
         return testing::AssertionFailure() << "cannot read the window's pixels";
     }
+    const Screen& screen = *harness.screen;
+    if (kPointerAway.x >= screen.left && kPointerAway.x < screen.left + kWindowSize &&
+        kPointerAway.y >= screen.top && kPointerAway.y < screen.top + kWindowSize) {
+        return testing::AssertionFailure() << "the window at (" << screen.left << ", " << screen.top
+                                           << ") lies under the pointer";
+    }
     return testing::AssertionSuccess();
 }
 
@@ -151,6 +159,17 @@ std::optional<Ending> WaitForGameEnd(Harness& harness) {
         harness.game.reset();
     }
     return ending;
+}
+
+SdlLibrary LoadedSdl(const Harness& harness) {
+    if (!harness.game) {
+        return SdlLibrary::kUnknown;
+    }
+    const std::string maps = ReadFile("/proc/" + std::to_string(*harness.game) + "/maps");
+    if (maps.find("/libSDL-1.2.so") == std::string::npos) {
+        return SdlLibrary::kUnknown;
+    }
+    return maps.find("/libSDL2") != std::string::npos ? SdlLibrary::kCompat : SdlLibrary::kClassic;
 }
 
 std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harness)); }

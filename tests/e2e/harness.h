@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_sdl.h"
 #include "process.h"
 #include "reference.h"
 #include "screen_capture.h"
@@ -61,8 +62,9 @@ testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::str
 // The environment of a game on the harness's X server.
 std::vector<std::string> GameEnvironment(const Harness& harness);
 
-// Copies both pictures, puts the pointer outside the window's place,
-// starts the game and finds its window.
+// Copies both pictures, puts the pointer at the screen's bottom-right
+// corner, starts the game and finds its window, which must not lie under
+// the pointer (a window manager or the library may place it anywhere).
 testing::AssertionResult StartGameWindow(Harness& harness);
 
 // Waits until the fade has left exactly the board picture in the window.
@@ -70,6 +72,11 @@ testing::AssertionResult AwaitBoard(const Harness& harness);
 
 // Waits for the game to end; the harness then holds no game.
 std::optional<Ending> WaitForGameEnd(Harness& harness);
+
+// The SDL 1.2 the running game has loaded, read off its memory maps:
+// sdl12-compat brings SDL 2 (libSDL2) in with it, classic SDL does not.
+// kUnknown when no libSDL-1.2 is mapped or the game has ended.
+SdlLibrary LoadedSdl(const Harness& harness);
 
 std::string GameStdout(const Harness& harness);
 std::string GameStderr(const Harness& harness);

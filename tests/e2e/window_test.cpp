@@ -22,9 +22,18 @@ protected:
     Harness harness_;
 };
 
+TEST_F(GameWindowTest, RunsOnTheExpectedSdl) {
+    EXPECT_EQ(LoadedSdl(harness_), ExpectedSdl())
+        << "the game loaded " << LibraryName(LoadedSdl(harness_)) << ", the run expects "
+        << LibraryName(ExpectedSdl());
+}
+
+// SDL 2 keeps no icon title, so on sdl12-compat the window has none: the
+// library's limit, not the game's.
 TEST_F(GameWindowTest, IsTitledZorvikMindAndIs480By480) {
     EXPECT_EQ(WindowTitle(*harness_.screen), kCaption);
-    EXPECT_EQ(IconTitle(*harness_.screen), kCaption);
+    const bool keeps_icon_title = LoadedSdl(harness_) == SdlLibrary::kClassic;
+    EXPECT_EQ(IconTitle(*harness_.screen), keeps_icon_title ? kCaption : "");
     const Size size = WindowSize(*harness_.screen);
     EXPECT_EQ(size.width, kWindowSize);
     EXPECT_EQ(size.height, kWindowSize);
