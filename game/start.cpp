@@ -63,7 +63,13 @@ Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state) 
         std::printf("Board didnt load: %s\n", SDL_GetError());
         return 0;
     }
-    board = ToDisplayFormat(board);  // else each of the 18 passes blends channel by channel
+    // On a true-colour screen the board in the screen's format takes SDL's
+    // fast path in each of the 18 passes, where it would otherwise blend
+    // channel by channel. A paletted screen takes it as loaded: sdl12-compat
+    // blends a paletted board onto a paletted screen as black.
+    if (screen->format->palette == nullptr) {
+        board = ToDisplayFormat(board);
+    }
     FadeIn(screen, board);
     SDL_FreeSurface(board);
     for (int index = 0; index < kPegsPerRow; ++index) {

@@ -55,6 +55,7 @@ SOURCES
 
 unmount_all() {
     local dir mounted
+    [ -d "$1" ] || return 0
     dir="$(realpath "$1")"
     # Deepest first.
     mounted="$(awk -v top="$dir" 'index($2, top "/") == 1 { print $2 }' /proc/mounts | sort -r)"
