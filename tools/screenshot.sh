@@ -61,9 +61,10 @@ start_xvfb() {
     fail "cannot start Xvfb: $(cat "$scratch/xvfb.log")"
 }
 
-# The window's pixels in an area, as text: X Y WIDTH HEIGHT.
+# The window's pixels in an area, as text: X Y WIDTH HEIGHT (window
+# coordinates: the library may place the window anywhere on the screen).
 area_text() {
-    import -window root -crop "$3x$4+$1+$2" -depth 8 txt:- | tail -n +2
+    import -window "$window" -crop "$3x$4+$1+$2" -depth 8 txt:- | tail -n +2
 }
 
 # Waits until the pixel at X Y shows the colour HEX (e.g. #FF0000).
