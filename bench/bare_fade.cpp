@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kSide = 480;
-constexpr int kRequestedBits = 8;
+constexpr int kRequestedBits = 0;  // the display's own depth, as the game asks
 constexpr const char* kCaption = "Zorvik Mind";
 constexpr const char* kBoardFile = "board.png";
 
