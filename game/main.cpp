@@ -8,7 +8,7 @@
 #include "display_format.h"
 #include "font.h"
 #include "loop.h"
-#include "palette.h"
+#include "screen_setup.h"
 #include "picture_file.h"
 #include "start.h"
 
@@ -29,7 +29,7 @@ int main() {
         std::fprintf(stderr, "Couldn't create a surface: %s\n", SDL_GetError());
         return -1;
     }
-    UseGamePalette(screen);
+    PrepareScreen(screen);
     Session session{screen, MapColours(screen->format), GameState{}, paths.board};
     SDL_Surface* loaded_font = LoadPicture(paths.font);
     if (loaded_font == nullptr) {

@@ -12,7 +12,7 @@
 
 #include "SDL_image.h"
 #include "game.h"
-#include "palette.h"
+#include "screen_setup.h"
 #include "start.h"
 
 namespace {
@@ -60,7 +60,7 @@ protected:
         ASSERT_NE(screen_, nullptr) << SDL_GetError();
         ASSERT_EQ(screen_->format->BitsPerPixel, GetParam());
         ASSERT_EQ(screen_->format->palette != nullptr, GetParam() == 8);
-        UseGamePalette(screen_);
+        PrepareScreen(screen_);
     }
     void TearDown() override { SDL_Quit(); }
 
@@ -74,7 +74,12 @@ protected:
     SDL_Surface* screen_ = nullptr;
 };
 
-TEST_P(ScreenDepthTest, PegColoursAndMenuGreysComeOutExactly) {
+TEST_P(ScreenDepthTest, StartsBlackAndPaintsPegColoursAndMenuGreysExactly) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            ASSERT_TRUE(Same(ColourAt(screen_, x, y), kPegRgb[kBlack - 1])) << x << ", " << y;
+        }
+    }
     const ColourTable colours = MapColours(screen_->format);
     for (int index = 0; index < kColourCount; ++index) {
         EXPECT_TRUE(Same(Painted(colours[index]), kPegRgb[index])) << "peg colour " << index + 1;
@@ -114,7 +119,7 @@ TEST(GamePalette, LeavesTrueColourAlone) {
     SDL_Surface* true_colour = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
     ASSERT_NE(true_colour, nullptr);
     const Uint32 red_mask = true_colour->format->Rmask;
-    UseGamePalette(true_colour);
+    PrepareScreen(true_colour);
     EXPECT_EQ(true_colour->format->palette, nullptr);
     EXPECT_EQ(true_colour->format->Rmask, red_mask);
     SDL_FreeSurface(true_colour);

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <random>
 
@@ -27,6 +29,7 @@
 #include "font.h"
 #include "game.h"
 #include "loop.h"
+#include "screen_setup.h"
 #include "start.h"
 
 namespace {
@@ -35,8 +38,13 @@ const char* const kBoardPath = ZORVIK_DATA_DIR "/board.png";
 const char* const kFontPath = ZORVIK_DATA_DIR "/14P_Copperplate_Blue.png";
 
 constexpr int kGames = 1000;
+constexpr int kFewestGames = 60;
 constexpr int kEventsPerGame = 100;  // random ones, besides the event that starts the game
-constexpr int kEarlySample = 100;    // the game after which memory is first measured
+// Memory is first measured after this part of the games (the 100th of
+// 1,000), and never before the 30th: memcheck's queue of freed blocks
+// (20 MB) takes some 15 games to fill.
+constexpr int kEarlySampleDivisor = 10;
+constexpr int kEarliestSample = 30;
 // One in this many games is won: the player keys in the code.
 constexpr int kWonGameEvery = 10;
 // Resident memory may differ by a few pages between two samples: malloc's
@@ -195,11 +203,22 @@ private:
     long random_events_ = 0;
 };
 
+// 1,000 games, or the number ZORVIK_SOAK_GAMES gives (60 at least). CTest
+// gives fewer to memcheck on sdl12-compat, where every screen update goes
+// through SDL 2 and takes memcheck some 50 times longer than on classic SDL.
+int GameCount() {
+    const char* games = std::getenv("ZORVIK_SOAK_GAMES");
+    return games == nullptr ? kGames : std::max(std::atoi(games), kFewestGames);
+}
+
 TEST(Soak, ThousandRandomGamesKeepMemoryFlat) {
+    const int games = GameCount();
+    const int early_sample = std::max(games / kEarlySampleDivisor, kEarliestSample);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Surface* screen =
         SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, SDL_ANYFORMAT);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
+    PrepareScreen(screen);
     SDL_Surface* loaded_font = IMG_Load(kFontPath);
     ASSERT_NE(loaded_font, nullptr) << SDL_GetError();
     SDL_Surface* font = ToDisplayFormatAlpha(loaded_font);  // as the game does
@@ -213,7 +232,7 @@ TEST(Soak, ThousandRandomGamesKeepMemoryFlat) {
     Player player(session, 20240611u);
     long resident_early = 0;
     long resident_late = 0;
-    for (int game = 1; game <= kGames; ++game) {
+    for (int game = 1; game <= games; ++game) {
         for (int event = 0; event < kEventsPerGame; ++event) {
             player.RandomEvent();
             if (testing::Test::HasFatalFailure()) {
@@ -225,10 +244,10 @@ TEST(Soak, ThousandRandomGamesKeepMemoryFlat) {
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             EXPECT_EQ(session.state.won, 1) << "game " << game;
         }
-        if (game == kEarlySample) {
+        if (game == early_sample) {
             resident_early = ResidentBytes();
         }
-        if (game == kGames) {
+        if (game == games) {
             resident_late = ResidentBytes();
             break;  // the last game needs no successor
         }
@@ -241,9 +260,9 @@ TEST(Soak, ThousandRandomGamesKeepMemoryFlat) {
     std::printf(
         "games: %d, random events: %ld, events in all: %ld, resident memory at game %d: %ld "
         "KiB, at game %d: %ld KiB\n",
-        kGames, player.random_events(), player.events(), kEarlySample, resident_early / 1024,
-        kGames, resident_late / 1024);
-    EXPECT_GE(player.random_events(), 100000);
+        games, player.random_events(), player.events(), early_sample, resident_early / 1024, games,
+        resident_late / 1024);
+    EXPECT_GE(player.random_events(), long{games} * kEventsPerGame);
     ASSERT_GT(resident_early, 0);
     const bool under_a_tool = kAddressSanitizer || RUNNING_ON_VALGRIND;
     EXPECT_LE(resident_late - resident_early,

@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "screen_setup.h"
 
 #include "game.h"
 
@@ -36,10 +36,10 @@ std::array<SDL_Color, kPaletteSize> GamePalette() {
     return palette;
 }
 
-void UseGamePalette(SDL_Surface* screen) {
-    if (screen->format->palette == nullptr) {
-        return;
+void PrepareScreen(SDL_Surface* screen) {
+    if (screen->format->palette != nullptr) {
+        std::array<SDL_Color, kPaletteSize> palette = GamePalette();
+        SDL_SetPalette(screen, SDL_LOGPAL | SDL_PHYSPAL, palette.data(), 0, kPaletteSize);
     }
-    std::array<SDL_Color, kPaletteSize> palette = GamePalette();
-    SDL_SetPalette(screen, SDL_LOGPAL | SDL_PHYSPAL, palette.data(), 0, kPaletteSize);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
