@@ -9,7 +9,8 @@ set -euo pipefail
 play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev)
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev
                clang libclang-rt-14-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
-               libcairo2-dev libfreetype-dev fonts-dejavu-core)
+               libcairo2-dev libfreetype-dev fonts-dejavu-core
+               file lintian appstream desktop-file-utils debootstrap piuparts)
 
 packages=("${play_packages[@]}")
 [ "${1:-}" = "--play" ] || packages+=("${test_packages[@]}")
