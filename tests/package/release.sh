@@ -67,18 +67,27 @@ pixels_off_board() {
     compare -metric AE "$scratch/window.png" "$source_dir/data/board.png" null: 2>&1 || true
 }
 
+# Tries display numbers from 290 up, clear of the numbers the end-to-end
+# tests use; Xvfb writes the number to descriptor 3 once it accepts
+# connections and ends at once when the display is taken.
 start_xvfb() {
-    exec 3>"$scratch/display"
-    Xvfb -screen 0 640x560x24 -nolisten tcp -noreset -displayfd 3 >/dev/null \
-        2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        if [ -s "$scratch/display" ]; then
-            export DISPLAY=":$(cat "$scratch/display")"
-            return
-        fi
-        sleep 0.1
+    local number
+    for number in $(seq 290 389); do
+        : >"$scratch/display"
+        Xvfb ":$number" -screen 0 640x560x24 -nolisten tcp -noreset -displayfd 3 \
+            3>"$scratch/display" >/dev/null 2>"$scratch/xvfb.log" &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            if [ -s "$scratch/display" ]; then
+                export DISPLAY=":$number"
+                return
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
     done
     fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 }
