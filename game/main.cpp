@@ -2,21 +2,28 @@
 // the colour table, the one game state and the data paths for the whole
 // run. Returns 0 when the player quits with Escape and -1 after any
 // start-up or load failure; SDL_Quit runs at every exit once SDL is up.
+// --help and --version answer and return 0, any other argument returns 2,
+// all three before SDL starts.
 #include <cstdio>
 #include <cstdlib>
 
+#include "command_line.h"
 #include "display_format.h"
 #include "font.h"
 #include "loop.h"
-#include "screen_setup.h"
 #include "picture_file.h"
+#include "screen_setup.h"
 #include "start.h"
 
 namespace {
 constexpr const char* kCaption = "Zorvik Mind";
 }
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLineOutcome command_line = ReadCommandLine(argc, argv, stdout, stderr);
+    if (!command_line.start_game) {
+        return command_line.exit_status;
+    }
     const DataPaths paths = FindDataFiles();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "Could not initialize SDL: %s\n", SDL_GetError());

@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr DataPaths kInstalledPaths{"/usr/local/share/games/zorvik/board.png",
-                                    "/usr/local/share/games/zorvik/14P_Copperplate_Blue.png"};
+// ZORVIK_INSTALLED_DATA_DIR is the build's data folder, e.g.
+// "/usr/local/share/games/zorvik", without a trailing slash.
+constexpr DataPaths kInstalledPaths{ZORVIK_INSTALLED_DATA_DIR "/board.png",
+                                    ZORVIK_INSTALLED_DATA_DIR "/14P_Copperplate_Blue.png"};
 constexpr DataPaths kWorkingDirectoryPaths{"board.png", "14P_Copperplate_Blue.png"};
 
 // Alpha of each fade pass: 0, 15, ..., 240, then 255 (18 passes).

@@ -10,7 +10,8 @@ struct DataPaths {
     const char* font;
 };
 
-// The installed paths when both pictures exist there (tested with stat,
+// The installed paths, in the data folder the build was configured with
+// (<prefix>/share/games/zorvik by default), when both pictures exist there (tested with stat,
 // the font only if the board exists); otherwise the bare file names,
 // relative to the working directory and not tested.
 DataPaths FindDataFiles();

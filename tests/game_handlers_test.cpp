@@ -946,8 +946,8 @@ TEST(ColourFromRandom, ScalesByTheHighBitsInSixtyFourBits) {
 }
 
 TEST(DataFiles, InstalledPathsOnlyWhenBothPicturesAreInstalled) {
-    const char* const kInstalledBoard = "/usr/local/share/games/zorvik/board.png";
-    const char* const kInstalledFont = "/usr/local/share/games/zorvik/14P_Copperplate_Blue.png";
+    const char* const kInstalledBoard = ZORVIK_INSTALLED_DATA_DIR "/board.png";
+    const char* const kInstalledFont = ZORVIK_INSTALLED_DATA_DIR "/14P_Copperplate_Blue.png";
     const bool installed = access(kInstalledBoard, F_OK) == 0 && access(kInstalledFont, F_OK) == 0;
     const DataPaths paths = FindDataFiles();
     EXPECT_STREQ(paths.board, installed ? kInstalledBoard : "board.png");

@@ -9,10 +9,12 @@
 #                                            mounted (unmounted again afterwards) and a
 #                                            plain environment; exits with its status
 #   tools/debian-root.sh remove DIR          unmounts whatever is left and deletes DIR
+#   tools/debian-root.sh mirror              prints the archive this machine's apt uses,
+#                                            for other tools that make roots (piuparts)
 set -euo pipefail
 
 usage() {
-    sed -n '2,11p' "$0" >&2
+    sed -n '2,13p' "$0" >&2
     exit 2
 }
 
@@ -80,10 +82,19 @@ run_in_root() {
     return "$status"
 }
 
-[ $# -ge 2 ] || usage
+[ $# -ge 1 ] || usage
 command="$1"
 shift
 case "$command" in
+    mirror)
+        [ $# -eq 0 ] || usage
+        read -r mirror _ < <(host_mirrors)
+        [ -n "$mirror" ] || {
+            echo "debian-root: apt names no archive for this release; run apt-get update" >&2
+            exit 1
+        }
+        echo "$mirror"
+        ;;
     make)
         [ $# -eq 2 ] || usage
         make_root "$1" "$2"

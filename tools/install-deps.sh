@@ -15,7 +15,8 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core
-               libsdl1.2-compat debootstrap)
+               libsdl1.2-compat debootstrap
+               file lintian appstream desktop-file-utils piuparts)
 
 packages=("${play_packages[@]}")
 [ "${1:-}" = "--play" ] || packages+=("${test_packages[@]}")

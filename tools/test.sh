@@ -8,11 +8,13 @@
 #   3. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   4. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
-#   5. on Debian 12 or 13, stages 1 to 4 once more on the other release, in
+#   5. the Debian package (tests/package/run.sh): built in build-deb/,
+#      checked, installed, started, purged in Debian 12 and 13 roots;
+#   6. on Debian 12 or 13, stages 1 to 4 once more on the other release, in
 #      a throwaway root (build-roots/) made with debootstrap: Debian 12 has
 #      classic SDL 1.2, Debian 13 only sdl12-compat.
 #   tools/test.sh           every stage
-#   tools/test.sh --here    stages 1 to 4: this machine only (what stage 5 runs)
+#   tools/test.sh --here    stages 1 to 4, no roots (what stage 6 runs in its root)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -20,7 +22,7 @@ here_only=false
 case "${1:-}" in
     --here) here_only=true ;;
     "") ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
 esac
 
 stage() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
@@ -70,6 +72,13 @@ fuzzing() {
     bash "$root/tests/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$root/build-fuzz"
 }
 
+# The Debian package: lintian, AppStream, the menu entry, and a fresh
+# Debian 12 and 13 root each (ours and piuparts'); logs in build-package-test/.
+package_test() {
+    stage "the Debian package"
+    bash "$root/tests/package/run.sh" "$root/build-package-test"
+}
+
 other_release() {
     local release
     case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
@@ -95,5 +104,8 @@ normal_build
 compat_run
 sanitizer_build
 fuzzing
-$here_only || other_release
+if ! $here_only; then
+    package_test
+    other_release
+fi
 stage "every stage passed"

@@ -10,7 +10,7 @@ namespace e2e {
 
 namespace {
 
-constexpr const char* kInstalledDirectory = "/usr/local/share/games/zorvik/";
+constexpr const char* kInstalledDirectory = ZORVIK_INSTALLED_DATA_DIR "/";
 constexpr auto kEndTimeout = std::chrono::milliseconds(5000);
 // The bottom-right corner of the 640 by 560 screen: off the 480 by 480
 // window at (0, 0), where classic SDL puts it, and centred, where

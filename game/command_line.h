@@ -1,0 +1,29 @@
+// The options the game understands before it starts: --help and
+// --version. With no argument the game just starts.
+#ifndef ZORVIK_GAME_COMMAND_LINE_H
+#define ZORVIK_GAME_COMMAND_LINE_H
+
+#include <cstdio>
+
+// Whether the game should start, and else the status to exit with.
+struct CommandLineOutcome {
+    bool start_game;
+    int exit_status;  // meaningful only when start_game is false
+};
+
+// Exit status for a command line the game does not understand.
+inline constexpr int kUsageErrorStatus = 2;
+
+// Reads argv[1] to argv[argc - 1] (argv[0] is not read) and answers on
+// out and error, which the caller owns:
+// - no argument: writes nothing; the game starts;
+// - "--help" alone: the usage and the controls on out; exit status 0;
+// - "--version" alone: "Zorvik Mind <version>" and a line end on out;
+//   exit status 0;
+// - anything else: one line on error naming the first argument that is
+//   not understood and pointing at --help; exit status kUsageErrorStatus.
+// Touches neither SDL nor the display, so it runs before SDL_Init.
+CommandLineOutcome ReadCommandLine(int argc, const char* const* argv, std::FILE* out,
+                                   std::FILE* error);
+
+#endif

@@ -1,0 +1,118 @@
+// The options read before the game starts: what each command line
+// writes, on which stream, and whether the game then starts.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+
+namespace {
+
+struct Answer {
+    CommandLineOutcome outcome;
+    std::string out;
+    std::string error;
+};
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// Runs ReadCommandLine on "zorvik" followed by arguments.
+Answer Read(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv{"zorvik"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);  // as the system hands argv to main
+    std::FILE* out = std::tmpfile();
+    std::FILE* error = std::tmpfile();
+    const CommandLineOutcome outcome =
+        ReadCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), out, error);
+    return {outcome, Contents(out), Contents(error)};
+}
+
+std::string Refusal(const std::string& argument) {
+    return "zorvik: unexpected argument '" + argument + "'; try 'zorvik --help'\n";
+}
+
+TEST(CommandLine, NoArgumentStartsTheGameSilently) {
+    const Answer answer = Read({});
+    EXPECT_TRUE(answer.outcome.start_game);
+    EXPECT_EQ(answer.out, "");
+    EXPECT_EQ(answer.error, "");
+}
+
+TEST(CommandLine, VersionNamesTheGameAndItsVersion) {
+    const Answer answer = Read({"--version"});
+    EXPECT_FALSE(answer.outcome.start_game);
+    EXPECT_EQ(answer.outcome.exit_status, 0);
+    EXPECT_EQ(answer.out, std::string("Zorvik Mind ") + ZORVIK_VERSION + "\n");
+    EXPECT_EQ(answer.error, "");
+}
+
+TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
+    const Answer answer = Read({"--help"});
+    EXPECT_FALSE(answer.outcome.start_game);
+    EXPECT_EQ(answer.outcome.exit_status, 0);
+    EXPECT_EQ(answer.error, "");
+    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version]\n", 0), 0u) << answer.out;
+    // The keys as the game reads them; letters and digits are their own
+    // SDL key symbols.
+    std::string colour_keys;
+    for (SDLKey key : kColourKeys) {
+        colour_keys += std::string(colour_keys.empty() ? "" : " ") + static_cast<char>(key);
+    }
+    std::string slot_keys;
+    for (SDLKey key : kSlotKeys) {
+        slot_keys += std::string(slot_keys.empty() ? "" : " ") + static_cast<char>(key);
+    }
+    const std::string lines[] = {
+        "\n  " + colour_keys + "  choose a colour",
+        "\n  " + slot_keys + "          put the chosen colour into slot 1 to 4",
+        "\n  Return           submit a full row",
+        std::string("\n  ") + static_cast<char>(kNewGameKey) + "                start a new game",
+        "\n  Escape           quit",
+        "\n  --help ",
+        "\n  --version ",
+    };
+    for (const std::string& line : lines) {
+        EXPECT_NE(answer.out.find(line), std::string::npos) << line << "\nin:\n" << answer.out;
+    }
+}
+
+TEST(CommandLine, AnythingElseIsNamedOnStandardErrorWithStatusTwo) {
+    struct Refused {
+        std::vector<const char*> arguments;
+        const char* named;
+    };
+    const Refused kRefused[] = {
+        {{"--verbose"}, "--verbose"},
+        {{"-h"}, "-h"},
+        {{"--HELP"}, "--HELP"},
+        {{"--help=yes"}, "--help=yes"},
+        {{""}, ""},
+        {{"play", "--help"}, "play"},
+        {{"--help", "extra"}, "extra"},
+        {{"--version", "--help"}, "--help"},
+        {{"--help", "--help"}, "--help"},
+    };
+    for (const Refused& refused : kRefused) {
+        const Answer answer = Read(refused.arguments);
+        SCOPED_TRACE(refused.named);
+        EXPECT_FALSE(answer.outcome.start_game);
+        EXPECT_EQ(answer.outcome.exit_status, 2);
+        EXPECT_EQ(answer.out, "");
+        EXPECT_EQ(answer.error, Refusal(refused.named));
+    }
+}
+
+}  // namespace
