@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "display_format.h"
+#include "event_wait.h"
 #include "font.h"
 #include "loop.h"
 #include "palette.h"
@@ -17,6 +18,7 @@ constexpr const char* kCaption = "Zorvik Mind";
 }
 
 int main() {
+    const sigset_t start_mask = BlockQuitSignals();
     const DataPaths paths = FindDataFiles();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "Could not initialize SDL: %s\n", SDL_GetError());
@@ -43,7 +45,7 @@ int main() {
     if (StartGame(screen, paths.board, session.state) != 1) {
         return -1;
     }
-    const int result = RunEventLoop(session);
+    const int result = RunEventLoop(session, StartEventWait(start_mask));
     if (result == 0) {
         SDL_FreeSurface(font);
         SDL_FreeSurface(screen);  // SDL leaves its video surface alone here
