@@ -6,10 +6,11 @@
 # pictures, measured by process_probe with the same update probe. First
 # short runs for the start-up (until the last fade pass is on screen, and
 # the CPU time that took), then long runs for the CPU time while idle and
-# the peak resident memory. Prints every run, then the medians, the ratios
+# the peak resident memory, then runs that time 200 X key presses each to
+# the update that shows them. Prints every run, then the medians, the ratios
 # game/bare and the goals.
 #
-#   bench/compare_process.sh [build folder] [idle runs] [idle seconds] [start-up runs]
+#   bench/compare_process.sh [build folder] [idle runs] [idle seconds] [start-up runs] [latency runs]
 #
 # Defaults: build, 7 idle runs of 10 seconds, 21 start-up runs of each
 # program, after one run of each that is not counted (the server's first
@@ -22,6 +23,8 @@ build="$(cd "${1:-$root/build}" && pwd)"
 idle_runs="${2:-7}"
 idle_seconds="${3:-10}"
 startup_runs="${4:-21}"
+latency_runs="${5:-3}"
+key_presses=200
 
 game="$build/game/zorvik"
 bare="$build/bench/bare_fade"
@@ -59,15 +62,16 @@ export DISPLAY="$display"
 
 declare -A program=([game]="$game" [bare]="$bare")
 
-# measure PHASE RUNS SECONDS: RUNS alternating runs of both programs, each
-# idle for SECONDS, appended to the file PHASE and printed.
+# measure PHASE RUNS SECONDS [PRESSES]: RUNS alternating runs of both
+# programs, each idle for SECONDS (then timing PRESSES key presses),
+# appended to the file PHASE and printed.
 measure() {
     local run name line order
     for run in $(seq "$2"); do
         # Alternate which program goes first, so neither always follows the other.
         if [ $((run % 2)) -eq 1 ]; then order=(game bare); else order=(bare game); fi
         for name in "${order[@]}"; do
-            if ! line="$(cd "$scratch" && "$probe" "$update_probe" "$3" "${program[$name]}")"; then
+            if ! line="$(cd "$scratch" && "$probe" "$update_probe" "$3" "${program[$name]}" ${4:+"$4"})"; then
                 echo "run $run of $name failed; Xvfb's log:" >&2
                 cat "$scratch/xvfb.log" >&2
                 exit 1
@@ -81,6 +85,7 @@ measure() {
 measure warm-up 1 0
 measure startup "$startup_runs" 0
 measure idle "$idle_runs" "$idle_seconds"
+measure latency "$latency_runs" 0 "$key_presses"
 
 # median PHASE NAME FIELD: the median of FIELD (e.g. startup_ms) over NAME's
 # runs in PHASE.
@@ -112,3 +117,6 @@ report idle peak_rss_kib "peak resident memory (KiB, $idle_runs)" 1.2
 report idle idle_cpu_ms "CPU idle ${idle_seconds} s (ms, $idle_runs)" 1.0
 report idle idle_ticks "CPU idle ${idle_seconds} s (ticks, $idle_runs)" -
 report idle idle_wakeups "wake-ups idle ${idle_seconds} s ($idle_runs)" -
+report idle idle_wakeups_per_s "wake-ups per second idle ($idle_runs)" -
+report latency latency_median_ms "key to update, median (ms, $latency_runs)" -
+report latency latency_p99_ms "key to update, 99th pct (ms, $latency_runs)" -

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev)
-test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev
+test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
                clang libclang-rt-14-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core)
 
