@@ -19,9 +19,12 @@
 //   with key presses, after the window: latency_median_ms and
 //   latency_p99_ms, from an X key press sent through XTEST (pointer on
 //   the window, the key b) to the return of the whole-screen update that
-//   shows it, over that many presses, 30 ms apart.
-// Prints them on one line, then ends the program with SIGTERM (SIGKILL
-// after 2 seconds) and waits for it. Exit status 1 with a message on
+//   shows it, over that many presses, 30 ms apart, and latency_missed,
+//   the presses not shown within 2 seconds (left out of the figures);
+//   term_answer_ms from the SIGTERM that ends the run to the program's
+//   end, sent at least 150 ms after the fade, when it sleeps again.
+// Ends the program with SIGTERM (SIGKILL after 2 seconds), waits for it
+// and prints the figures on one line. Exit status 1 with a message on
 // standard error when the program cannot be started or does not finish
 // its fade within 30 seconds.
 #include <X11/Xlib.h>
@@ -51,6 +54,8 @@ constexpr useconds_t kSettleMicroseconds = 500000;
 constexpr int kTermGraceMs = 2000;
 constexpr int kAnswerTimeoutMs = 2000;
 constexpr useconds_t kPressGapMicroseconds = 30000;
+constexpr useconds_t kBeforeTermMicroseconds = 150000;
+constexpr useconds_t kReapPollMicroseconds = 100;
 
 std::int64_t NowNanoseconds() {
     timespec now{};
@@ -179,6 +184,7 @@ void DrainUpdates(int descriptor) {
 struct Latency {
     double median_ms;
     double p99_ms;
+    int missed;
 };
 
 // Presses and releases b presses times over the window at the root
@@ -187,7 +193,7 @@ struct Latency {
 Latency MeasureKeyLatency(int descriptor, int presses) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        return {-1, -1};
+        return {-1, -1, presses};
     }
     const KeyCode key = XKeysymToKeycode(display, XStringToKeysym("b"));
     XTestFakeMotionEvent(display, -1, 240, 15, CurrentTime);
@@ -195,6 +201,7 @@ Latency MeasureKeyLatency(int descriptor, int presses) {
     usleep(kSettleMicroseconds);
     DrainUpdates(descriptor);
     std::vector<double> latencies;
+    int missed = 0;
     for (int press = 0; press < presses; ++press) {
         const std::int64_t sent = NowNanoseconds();
         XTestFakeKeyEvent(display, key, True, CurrentTime);
@@ -203,29 +210,37 @@ Latency MeasureKeyLatency(int descriptor, int presses) {
         XTestFakeKeyEvent(display, key, False, CurrentTime);
         XFlush(display);
         if (shown < 0) {
-            XCloseDisplay(display);
-            return {-1, -1};
+            ++missed;
+        } else {
+            latencies.push_back(static_cast<double>(shown - sent) / 1e6);
         }
-        latencies.push_back(static_cast<double>(shown - sent) / 1e6);
         usleep(kPressGapMicroseconds);
         DrainUpdates(descriptor);
     }
     XCloseDisplay(display);
+    if (latencies.empty()) {
+        return {-1, -1, missed};
+    }
     std::sort(latencies.begin(), latencies.end());
     const size_t p99 = std::min(latencies.size() - 1, latencies.size() * 99 / 100);
-    return {latencies[latencies.size() / 2], latencies[p99]};
+    return {latencies[latencies.size() / 2], latencies[p99], missed};
 }
 
-void EndChild(pid_t pid) {
+// Ends pid with SIGTERM, or SIGKILL after the grace time, and reaps it;
+// the milliseconds from SIGTERM to its end, or -1 when it had to be killed.
+double EndChild(pid_t pid) {
+    const std::int64_t sent = NowNanoseconds();
     kill(pid, SIGTERM);
-    for (int waited_ms = 0; waited_ms < kTermGraceMs; waited_ms += 10) {
+    const std::int64_t deadline = sent + std::int64_t{kTermGraceMs} * 1000000;
+    while (NowNanoseconds() < deadline) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            return;
+            return static_cast<double>(NowNanoseconds() - sent) / 1e6;
         }
-        usleep(10000);
+        usleep(kReapPollMicroseconds);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 [[noreturn]] void RunChild(const char* probe_library, const char* program, int descriptor) {
@@ -283,16 +298,20 @@ int main(int argc, char** argv) {
     const long sleeps_after = Sleeps(pid);
     const long peak = PeakResidentKib(pid);
     const int presses = argc == 5 ? std::atoi(argv[4]) : 0;
-    const Latency latency = presses > 0 ? MeasureKeyLatency(updates[0], presses) : Latency{0, 0};
-    EndChild(pid);
+    const Latency latency = presses > 0 ? MeasureKeyLatency(updates[0], presses) : Latency{0, 0, 0};
+    if (idle_seconds == 0) {
+        usleep(kBeforeTermMicroseconds);
+    }
+    const double term_answer_ms = EndChild(pid);
     close(updates[0]);
     std::printf(
         "startup_ms=%.2f startup_cpu_ms=%.2f idle_cpu_ms=%.2f idle_ticks=%ld idle_wakeups=%ld "
-        "idle_wakeups_per_s=%.2f peak_rss_kib=%ld latency_median_ms=%.3f latency_p99_ms=%.3f\n",
+        "idle_wakeups_per_s=%.2f peak_rss_kib=%ld latency_median_ms=%.3f latency_p99_ms=%.3f "
+        "latency_missed=%d term_answer_ms=%.3f\n",
         static_cast<double>(shown - started) / 1e6, static_cast<double>(run_at_shown) / 1e6,
         static_cast<double>(run_after - run_before) / 1e6, ticks_after - ticks_before,
         sleeps_after - sleeps_before,
         idle_seconds > 0 ? static_cast<double>(sleeps_after - sleeps_before) / idle_seconds : 0.0,
-        peak, latency.median_ms, latency.p99_ms);
+        peak, latency.median_ms, latency.p99_ms, latency.missed, term_answer_ms);
     return 0;
 }
