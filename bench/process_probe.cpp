@@ -19,7 +19,9 @@
 //   with key presses, after the window: latency_median_ms and
 //   latency_p99_ms, from an X key press sent through XTEST (pointer on
 //   the window, the key b) to the return of the whole-screen update that
-//   shows it, over that many presses, 30 ms apart, and latency_missed,
+//   shows it, over that many presses, 30 to 40 ms apart (spread so that
+//   a program polling every 10 ms meets them at every point of its
+//   cycle, not always at the same one), and latency_missed,
 //   the presses not shown within 2 seconds (left out of the figures);
 //   term_answer_ms from the SIGTERM that ends the run to the program's
 //   end, sent at least 150 ms after the fade, when it sleeps again.
@@ -43,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,7 @@ constexpr useconds_t kSettleMicroseconds = 500000;
 constexpr int kTermGraceMs = 2000;
 constexpr int kAnswerTimeoutMs = 2000;
 constexpr useconds_t kPressGapMicroseconds = 30000;
+constexpr unsigned kPressSpreadMicroseconds = 10000;
 constexpr useconds_t kBeforeTermMicroseconds = 150000;
 constexpr useconds_t kReapPollMicroseconds = 100;
 
@@ -202,6 +206,7 @@ Latency MeasureKeyLatency(int descriptor, int presses) {
     DrainUpdates(descriptor);
     std::vector<double> latencies;
     int missed = 0;
+    std::minstd_rand spread(presses);
     for (int press = 0; press < presses; ++press) {
         const std::int64_t sent = NowNanoseconds();
         XTestFakeKeyEvent(display, key, True, CurrentTime);
@@ -214,7 +219,7 @@ Latency MeasureKeyLatency(int descriptor, int presses) {
         } else {
             latencies.push_back(static_cast<double>(shown - sent) / 1e6);
         }
-        usleep(kPressGapMicroseconds);
+        usleep(kPressGapMicroseconds + spread() % kPressSpreadMicroseconds);
         DrainUpdates(descriptor);
     }
     XCloseDisplay(display);
