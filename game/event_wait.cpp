@@ -40,8 +40,8 @@ constexpr short kHungUp = POLLERR | POLLHUP | POLLNVAL;
 // After the queue runs dry, SDL is asked again this often, this many
 // times, before the sleep without end. The compatibility library over
 // SDL 2 does not show a partial update (the menu strip) when it is made:
-// a later look for events shows it, and only once a frame (about 16 ms)
-// has passed since the screen was last shown. Without these looks the
+// a later look for events shows it, and in a quick run of updates not
+// the last one, the screen having been shown a moment before. Without these looks the
 // window would keep showing the menu as it was one pointer motion
 // before; with them it is shown within SDL_WaitEvent's own 10 ms pace.
 constexpr timespec kTrailingLookInterval{0, 10 * 1000 * 1000};

@@ -18,6 +18,8 @@ constexpr const char* kCaption = "Zorvik Mind";
 }
 
 int main() {
+    // First of all, so that every thread SDL or a graphics library starts
+    // inherits the mask and only the event wait ever catches the signals.
     const sigset_t start_mask = BlockQuitSignals();
     const DataPaths paths = FindDataFiles();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
