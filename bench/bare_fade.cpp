@@ -4,7 +4,9 @@
 // caption), loads board.png from the working directory and converts it to
 // the display's format, fades it in with the game's 18 blits and
 // whole-screen updates, frees it and waits in SDL_WaitEvent until the
-// window is closed or Escape is pressed. Exit status 0, or 1 with a
+// window is closed or Escape is pressed; any other key-down repaints one
+// rectangle and updates the whole screen, as the game's key handler
+// does, so that both show a key press the same way. Exit status 0, or 1 with a
 // message on standard error when SDL, the window or the picture fails.
 #include <SDL.h>
 
@@ -52,6 +54,11 @@ int main() {
     while (SDL_WaitEvent(&event) == 1) {
         if (EndsTheProgram(event)) {
             return 0;
+        }
+        if (event.type == SDL_KEYDOWN) {
+            SDL_Rect key_mark{361, 437, 109, 24};
+            SDL_FillRect(screen, &key_mark, SDL_MapRGB(screen->format, 0, 0, 0));
+            SDL_UpdateRect(screen, 0, 0, 0, 0);
         }
     }
     return Fail("SDL_WaitEvent");

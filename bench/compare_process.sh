@@ -6,10 +6,12 @@
 # pictures, measured by process_probe with the same update probe. First
 # short runs for the start-up (until the last fade pass is on screen, and
 # the CPU time that took), then long runs for the CPU time while idle and
-# the peak resident memory. Prints every run, then the medians, the ratios
+# the peak resident memory, then runs that time 200 X key presses each to
+# the update that shows them, then short runs ended with SIGTERM while
+# asleep, for the time each takes to answer. Prints every run, then the medians, the ratios
 # game/bare and the goals.
 #
-#   bench/compare_process.sh [build folder] [idle runs] [idle seconds] [start-up runs]
+#   bench/compare_process.sh [build folder] [idle runs] [idle seconds] [start-up runs] [latency runs] [quit runs]
 #
 # Defaults: build, 7 idle runs of 10 seconds, 21 start-up runs of each
 # program, after one run of each that is not counted (the server's first
@@ -22,6 +24,9 @@ build="$(cd "${1:-$root/build}" && pwd)"
 idle_runs="${2:-7}"
 idle_seconds="${3:-10}"
 startup_runs="${4:-21}"
+latency_runs="${5:-3}"
+quit_runs="${6:-200}"
+key_presses=200
 
 game="$build/game/zorvik"
 bare="$build/bench/bare_fade"
@@ -59,15 +64,16 @@ export DISPLAY="$display"
 
 declare -A program=([game]="$game" [bare]="$bare")
 
-# measure PHASE RUNS SECONDS: RUNS alternating runs of both programs, each
-# idle for SECONDS, appended to the file PHASE and printed.
+# measure PHASE RUNS SECONDS [PRESSES]: RUNS alternating runs of both
+# programs, each idle for SECONDS (then timing PRESSES key presses),
+# appended to the file PHASE and printed.
 measure() {
     local run name line order
     for run in $(seq "$2"); do
         # Alternate which program goes first, so neither always follows the other.
         if [ $((run % 2)) -eq 1 ]; then order=(game bare); else order=(bare game); fi
         for name in "${order[@]}"; do
-            if ! line="$(cd "$scratch" && "$probe" "$update_probe" "$3" "${program[$name]}")"; then
+            if ! line="$(cd "$scratch" && "$probe" "$update_probe" "$3" "${program[$name]}" ${4:+"$4"})"; then
                 echo "run $run of $name failed; Xvfb's log:" >&2
                 cat "$scratch/xvfb.log" >&2
                 exit 1
@@ -81,12 +87,21 @@ measure() {
 measure warm-up 1 0
 measure startup "$startup_runs" 0
 measure idle "$idle_runs" "$idle_seconds"
+measure latency "$latency_runs" 0 "$key_presses"
+measure quit "$quit_runs" 0
 
 # median PHASE NAME FIELD: the median of FIELD (e.g. startup_ms) over NAME's
 # runs in PHASE.
 median() {
     grep "^$2 " "$scratch/$1" | tr ' ' '\n' | sed -n "s/^$3=//p" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# worst PHASE NAME FIELD: the largest FIELD over NAME's runs in PHASE, or
+# -1 when any run had to be killed.
+worst() {
+    grep "^$2 " "$scratch/$1" | tr ' ' '\n' | sed -n "s/^$3=//p" |
+        awk 'BEGIN { w = 0 } $1 < 0 { killed = 1 } $1 > w { w = $1 } END { print killed ? -1 : w }'
 }
 
 # report PHASE FIELD LABEL GOAL: one line of the table; GOAL is the
@@ -112,3 +127,10 @@ report idle peak_rss_kib "peak resident memory (KiB, $idle_runs)" 1.2
 report idle idle_cpu_ms "CPU idle ${idle_seconds} s (ms, $idle_runs)" 1.0
 report idle idle_ticks "CPU idle ${idle_seconds} s (ticks, $idle_runs)" -
 report idle idle_wakeups "wake-ups idle ${idle_seconds} s ($idle_runs)" -
+report idle idle_wakeups_per_s "wake-ups per second idle ($idle_runs)" -
+report latency latency_median_ms "key to update, median (ms, $latency_runs)" -
+report latency latency_p99_ms "key to update, 99th pct (ms, $latency_runs)" -
+report latency latency_missed "key presses not shown ($latency_runs)" -
+report quit term_answer_ms "SIGTERM answered, median (ms, $quit_runs)" -
+printf '%-36s %10s %10s\n' "SIGTERM answered, worst (ms, $quit_runs)" \
+    "$(worst quit game term_answer_ms)" "$(worst quit bare term_answer_ms)"

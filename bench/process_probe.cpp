@@ -1,4 +1,4 @@
-// process_probe <update probe .so> <idle seconds> <program>
+// process_probe <update probe .so> <idle seconds> <program> [key presses]
 //
 // Starts program (no arguments, in the working directory, standard output
 // discarded) with the update probe preloaded, and measures one run:
@@ -14,11 +14,23 @@
 //                /proc/PID/stat (coarse: 10 ms each);
 //   idle_wakeups times its threads went to sleep in that window (their
 //                voluntary context switches): how often it wakes to poll;
-//   peak_rss_kib VmHWM from /proc/PID/status at the end of the window.
-// Prints them on one line, then ends the program with SIGTERM (SIGKILL
-// after 2 seconds) and waits for it. Exit status 1 with a message on
+//   idle_wakeups_per_s the same per second;
+//   peak_rss_kib VmHWM from /proc/PID/status at the end of the window;
+//   with key presses, after the window: latency_median_ms and
+//   latency_p99_ms, from an X key press sent through XTEST (pointer on
+//   the window, the key b) to the return of the whole-screen update that
+//   shows it, over that many presses, 30 to 40 ms apart (spread so that
+//   a program polling every 10 ms meets them at every point of its
+//   cycle, not always at the same one), and latency_missed,
+//   the presses not shown within 2 seconds (left out of the figures);
+//   term_answer_ms from the SIGTERM that ends the run to the program's
+//   end, sent at least 150 ms after the fade, when it sleeps again.
+// Ends the program with SIGTERM (SIGKILL after 2 seconds), waits for it
+// and prints the figures on one line. Exit status 1 with a message on
 // standard error when the program cannot be started or does not finish
 // its fade within 30 seconds.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,13 +38,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +55,11 @@ constexpr int kFadeUpdates = 18;
 constexpr int kFadeTimeoutMs = 30000;
 constexpr useconds_t kSettleMicroseconds = 500000;
 constexpr int kTermGraceMs = 2000;
+constexpr int kAnswerTimeoutMs = 2000;
+constexpr useconds_t kPressGapMicroseconds = 30000;
+constexpr unsigned kPressSpreadMicroseconds = 10000;
+constexpr useconds_t kBeforeTermMicroseconds = 150000;
+constexpr useconds_t kReapPollMicroseconds = 100;
 
 std::int64_t NowNanoseconds() {
     timespec now{};
@@ -148,16 +168,84 @@ long PeakResidentKib(pid_t pid) {
     return field == std::string::npos ? -1 : std::atol(status.c_str() + field + 6);
 }
 
-void EndChild(pid_t pid) {
-    kill(pid, SIGTERM);
-    for (int waited_ms = 0; waited_ms < kTermGraceMs; waited_ms += 10) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            return;
+// The next update time from the probe within timeout_ms, or -1.
+std::int64_t NextUpdate(int descriptor, int timeout_ms) {
+    pollfd readable{descriptor, POLLIN, 0};
+    std::int64_t time = -1;
+    if (poll(&readable, 1, timeout_ms) <= 0 ||
+        read(descriptor, &time, sizeof time) != sizeof time) {
+        return -1;
+    }
+    return time;
+}
+
+// Throws away update times already sent.
+void DrainUpdates(int descriptor) {
+    while (NextUpdate(descriptor, 0) >= 0) {
+    }
+}
+
+struct Latency {
+    double median_ms;
+    double p99_ms;
+    int missed;
+};
+
+// Presses and releases b presses times over the window at the root
+// window's top left, timing each press to the update that follows it.
+// Negative figures when the display or an update is missing.
+Latency MeasureKeyLatency(int descriptor, int presses) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return {-1, -1, presses};
+    }
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym("b"));
+    XTestFakeMotionEvent(display, -1, 240, 15, CurrentTime);
+    XSync(display, False);
+    usleep(kSettleMicroseconds);
+    DrainUpdates(descriptor);
+    std::vector<double> latencies;
+    int missed = 0;
+    std::minstd_rand spread(presses);
+    for (int press = 0; press < presses; ++press) {
+        const std::int64_t sent = NowNanoseconds();
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XFlush(display);
+        const std::int64_t shown = NextUpdate(descriptor, kAnswerTimeoutMs);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        XFlush(display);
+        if (shown < 0) {
+            ++missed;
+        } else {
+            latencies.push_back(static_cast<double>(shown - sent) / 1e6);
         }
-        usleep(10000);
+        usleep(kPressGapMicroseconds + spread() % kPressSpreadMicroseconds);
+        DrainUpdates(descriptor);
+    }
+    XCloseDisplay(display);
+    if (latencies.empty()) {
+        return {-1, -1, missed};
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const size_t p99 = std::min(latencies.size() - 1, latencies.size() * 99 / 100);
+    return {latencies[latencies.size() / 2], latencies[p99], missed};
+}
+
+// Ends pid with SIGTERM, or SIGKILL after the grace time, and reaps it;
+// the milliseconds from SIGTERM to its end, or -1 when it had to be killed.
+double EndChild(pid_t pid) {
+    const std::int64_t sent = NowNanoseconds();
+    kill(pid, SIGTERM);
+    const std::int64_t deadline = sent + std::int64_t{kTermGraceMs} * 1000000;
+    while (NowNanoseconds() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return static_cast<double>(NowNanoseconds() - sent) / 1e6;
+        }
+        usleep(kReapPollMicroseconds);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 [[noreturn]] void RunChild(const char* probe_library, const char* program, int descriptor) {
@@ -173,8 +261,10 @@ void EndChild(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <update probe .so> <idle seconds> <program>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: %s <update probe .so> <idle seconds> <program> [key presses]\n",
+                     argv[0]);
         return 1;
     }
     const unsigned idle_seconds = static_cast<unsigned>(std::atoi(argv[2]));
@@ -212,13 +302,21 @@ int main(int argc, char** argv) {
     const long ticks_after = CpuTicks(pid);
     const long sleeps_after = Sleeps(pid);
     const long peak = PeakResidentKib(pid);
-    EndChild(pid);
+    const int presses = argc == 5 ? std::atoi(argv[4]) : 0;
+    const Latency latency = presses > 0 ? MeasureKeyLatency(updates[0], presses) : Latency{0, 0, 0};
+    if (idle_seconds == 0) {
+        usleep(kBeforeTermMicroseconds);
+    }
+    const double term_answer_ms = EndChild(pid);
     close(updates[0]);
     std::printf(
         "startup_ms=%.2f startup_cpu_ms=%.2f idle_cpu_ms=%.2f idle_ticks=%ld idle_wakeups=%ld "
-        "peak_rss_kib=%ld\n",
+        "idle_wakeups_per_s=%.2f peak_rss_kib=%ld latency_median_ms=%.3f latency_p99_ms=%.3f "
+        "latency_missed=%d term_answer_ms=%.3f\n",
         static_cast<double>(shown - started) / 1e6, static_cast<double>(run_at_shown) / 1e6,
         static_cast<double>(run_after - run_before) / 1e6, ticks_after - ticks_before,
-        sleeps_after - sleeps_before, peak);
+        sleeps_after - sleeps_before,
+        idle_seconds > 0 ? static_cast<double>(sleeps_after - sleeps_before) / idle_seconds : 0.0,
+        peak, latency.median_ms, latency.p99_ms, latency.missed, term_answer_ms);
     return 0;
 }

@@ -62,10 +62,10 @@ EventResult HandleEvent(const SDL_Event& event, Session& session) {
     }
 }
 
-int RunEventLoop(Session& session) {
+int RunEventLoop(Session& session, const EventWait& wait) {
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEvent(&event) == 0) {
+        if (WaitForEvent(wait, event) == 0) {
             std::printf("SDL_WaitEvent error: %s\n", SDL_GetError());
             std::exit(1);
         }

@@ -3,6 +3,7 @@
 #ifndef ZORVIK_GAME_LOOP_H
 #define ZORVIK_GAME_LOOP_H
 
+#include "event_wait.h"
 #include "game.h"
 
 // Everything an event may touch; owned by the entry function.
@@ -26,11 +27,12 @@ enum class EventResult {
 // ignored. Reads only the event's type and an activation's gain and state.
 EventResult HandleEvent(const SDL_Event& event, Session& session);
 
-// Waits for events with SDL_WaitEvent and handles them until the player
-// quits with Escape (returns 0) or a new game fails to load its board
-// (returns -1). A close request prints "Quit requested, quitting." and
-// ends the process with status 0; a failed wait prints its error and
-// ends it with status 1.
-int RunEventLoop(Session& session);
+// Waits for events with WaitForEvent and handles them one at a time, in
+// the order they came, until the player quits with Escape (returns 0) or
+// a new game fails to load its board (returns -1). A close request, or
+// SIGINT or SIGTERM as SDL turns them into one, prints "Quit requested,
+// quitting." and ends the process with status 0; a failed wait prints
+// "SDL_WaitEvent error: " with its reason and ends it with status 1.
+int RunEventLoop(Session& session, const EventWait& wait);
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "display_format.h"
+#include "event_wait.h"
 #include "font.h"
 #include "loop.h"
 #include "picture_file.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     if (!command_line.start_game) {
         return command_line.exit_status;
     }
+    // Before SDL starts, so that every thread SDL or a graphics library
+    // starts inherits the mask and only the event wait ever catches the
+    // signals.
+    const sigset_t start_mask = BlockQuitSignals();
     const DataPaths paths = FindDataFiles();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "Could not initialize SDL: %s\n", SDL_GetError());
@@ -50,7 +55,7 @@ int main(int argc, char** argv) {
     if (StartGame(screen, paths.board, session.state) != 1) {
         return -1;
     }
-    const int result = RunEventLoop(session);
+    const int result = RunEventLoop(session, StartEventWait(start_mask));
     if (result == 0) {
         SDL_FreeSurface(font);
         SDL_FreeSurface(screen);  // SDL leaves its video surface alone here

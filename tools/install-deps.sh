@@ -6,13 +6,13 @@
 # not root.
 set -euo pipefail
 
-play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev)
+play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev)
 # clang and libclang-rt-dev name each release's default clang (14 on
 # Debian 12, 19 on Debian 13). libsdl1.2-compat is the SDL 1.2 on SDL 2:
 # on Debian 12 it goes beside the classic library, for the tests' second
 # run; on Debian 13 it is the one SDL 1.2 anyway. debootstrap makes the
 # other release's root for the tests.
-test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev
+test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core
                libsdl1.2-compat debootstrap

@@ -1,0 +1,55 @@
+// Waiting for the next event without waking while nothing happens.
+//
+// SDL 1.2's SDL_WaitEvent looks for input and sleeps 10 ms, over and
+// over: an idle game wakes 100 times a second and sees each key up to
+// 10 ms late. Where SDL talks to an X server, the wait here sleeps in the
+// kernel on SDL's own connection instead, until the server sends
+// something or a signal arrives. Elsewhere (the dummy driver, any other
+// video driver) it is SDL_WaitEvent itself.
+//
+// SDL turns SIGINT and SIGTERM into its quit event from a signal handler
+// (classic SDL queues the event in the handler; SDL 2 under the
+// compatibility library sets a flag that its next look for input turns
+// into the event). A signal caught after the last look but before the
+// sleep would leave the game asleep with the quit unseen, so the two
+// signals stay blocked all the time except inside the sleep itself,
+// which takes the caller's old signal mask for its duration and returns
+// as soon as one is caught.
+#ifndef ZORVIK_GAME_EVENT_WAIT_H
+#define ZORVIK_GAME_EVENT_WAIT_H
+
+#include <SDL.h>
+#include <signal.h>
+
+struct _XDisplay;  // Xlib's Display, kept out of every other file's names
+
+struct EventWait {
+    _XDisplay* display;     // SDL's event connection to the X server; null: SDL_WaitEvent
+    sigset_t waiting_mask;  // the signal mask in force while asleep on display
+};
+
+// Blocks SIGINT and SIGTERM in the calling thread and returns the mask it
+// had before. Threads started later inherit the blocked mask, so called
+// before SDL_Init, it keeps either signal from being caught by a thread
+// of SDL's or of a graphics library instead of the one that sleeps.
+sigset_t BlockQuitSignals();
+
+// After SDL_SetVideoMode: finds SDL's X connection through SDL_GetWMInfo
+// (never opens one of its own). Without one, it puts start_mask, the mask
+// BlockQuitSignals returned, back at once, so that SDL_WaitEvent sees the
+// signals as a program that never blocked them. Borrows the connection:
+// SDL keeps it open until SDL_Quit.
+EventWait StartEventWait(const sigset_t& start_mask);
+
+// Takes the next event into event, as SDL_WaitEvent does: returns 1 when
+// one was delivered and 0 when waiting failed, with the reason in
+// SDL_GetError. Before sleeping it hands SDL every event already queued,
+// by SDL or inside Xlib, and flushes what SDL left in Xlib's output
+// buffer. For 50 ms after it is called it looks again every 10 ms, as
+// SDL_WaitEvent does, so that a library that shows updates only from a
+// look for events shows the last one; then it sleeps until the X server
+// sends something or a signal is caught. The connection closing fails
+// the wait rather than spinning.
+int WaitForEvent(const EventWait& wait, SDL_Event& event);
+
+#endif

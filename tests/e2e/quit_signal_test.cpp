@@ -1,0 +1,123 @@
+// SIGTERM, which SDL turns into its quit event, sent to many games at
+// random moments: starting up or fading in, asleep, and in the middle of
+// a burst of pointer motions. A signal caught just before the game went
+// to sleep and then left unseen would leave an idle game asleep for good,
+// so every game must answer with the quit line and status 0.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "thread_state.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kGames = 200;
+constexpr const char* kQuitLine = "Quit requested, quitting.\n";
+// Far more than any answer takes; a lost wake-up never answers at all.
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(2000);
+// How long a game may take to start or to fall asleep on a busy machine.
+constexpr auto kReadyTimeout = std::chrono::milliseconds(20000);
+constexpr int kBurstMotions = 300;
+
+enum class Moment { kStarting, kAsleep, kMidBurst };
+
+const char* MomentName(Moment moment) {
+    switch (moment) {
+        case Moment::kStarting:
+            return "starting";
+        case Moment::kAsleep:
+            return "asleep";
+        case Moment::kMidBurst:
+            return "mid-burst";
+    }
+    return "?";
+}
+
+std::chrono::microseconds RandomDelay(std::mt19937& random, int most_us) {
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, most_us)(random));
+}
+
+// Pointer motions back and forth over the window, sent by xdotool while
+// the test goes on; the window lies at the root window's top left.
+std::optional<pid_t> StartMotionBurst(const Harness& harness) {
+    std::vector<std::string> argv{ZORVIK_XDOTOOL};
+    for (int motion = 0; motion < kBurstMotions; ++motion) {
+        argv.insert(argv.end(), {"mousemove", std::to_string(100 + motion % 300),
+                                 std::to_string(100 + (motion * 7) % 300)});
+    }
+    return Spawn({argv, EnvironmentWith({}, {"DISPLAY=" + harness.server->display}), "",
+                  harness.scratch + "/burst.out", harness.scratch + "/burst.err"});
+}
+
+void EndBurst(pid_t burst) {
+    if (!WaitForEnd(burst, std::chrono::milliseconds(10000))) {
+        KillAndReap(burst);
+    }
+}
+
+class QuitSignalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string reason = ReasonToSkip(); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        ASSERT_TRUE(SetUpHarness(harness_, true));
+        ASSERT_TRUE(CopyPictures(harness_, {kBoardPicture, kFontPicture}));
+    }
+    void TearDown() override { TearDownHarness(harness_); }
+
+    Harness harness_;
+};
+
+TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (int game = 0; game < kGames; ++game) {
+        const Moment moment = static_cast<Moment>(game % 3);
+        SCOPED_TRACE(std::string("game ") + std::to_string(game) + ", " + MomentName(moment));
+        ASSERT_TRUE(LaunchGame(harness_, GameEnvironment(harness_)));
+        const pid_t pid = *harness_.game;
+        // Before the game blocks the signal, SIGTERM ends it the default
+        // way; that is the C runtime's doing, not the game's.
+        ASSERT_TRUE(AwaitQuitSignalsBlocked(pid, kReadyTimeout));
+        std::optional<pid_t> burst;
+        switch (moment) {
+            case Moment::kStarting:
+                // The window, the font and the fade take tens of milliseconds.
+                std::this_thread::sleep_for(RandomDelay(random, 150000));
+                break;
+            case Moment::kAsleep:
+                ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
+                std::this_thread::sleep_for(RandomDelay(random, 200000));
+                break;
+            case Moment::kMidBurst:
+                ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
+                burst = StartMotionBurst(harness_);
+                ASSERT_TRUE(burst) << "cannot start xdotool";
+                std::this_thread::sleep_for(RandomDelay(random, 60000));
+                break;
+        }
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        const std::optional<Ending> ending = WaitForEnd(pid, kAnswerTimeout);
+        if (burst) {
+            EndBurst(*burst);
+        }
+        ASSERT_TRUE(ending) << "no answer to SIGTERM within 2 s";
+        harness_.game.reset();
+        ASSERT_TRUE(ending->exited) << "ended by signal " << ending->code;
+        ASSERT_EQ(ending->code, 0);
+        const std::string output = GameStdout(harness_);
+        ASSERT_TRUE(output.size() >= std::string(kQuitLine).size() && output.ends_with(kQuitLine))
+            << "stdout: \"" << output << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace e2e
