@@ -60,6 +60,11 @@ constexpr long kResidentToleranceBytes = 64 * 1024;
 // under AddressSanitizer). Those tools report lost blocks themselves; this
 // still catches 2.3 KiB or more kept per game.
 constexpr long kResidentToleranceUnderToolsBytes = 2 * 1024 * 1024;
+// The shorter run under memcheck on sdl12-compat grows further while the
+// tool's heap settles: 4.6 MB from game 30 to game 100 on Debian 13, with
+// no block lost. Its tolerance still catches a board (900 KiB) kept per
+// game; the plain run of 1,000 games keeps the tight check.
+constexpr long kResidentToleranceShortRunUnderToolsBytes = 8 * 1024 * 1024;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #else
@@ -265,8 +270,10 @@ TEST(Soak, ThousandRandomGamesKeepMemoryFlat) {
     EXPECT_GE(player.random_events(), long{games} * kEventsPerGame);
     ASSERT_GT(resident_early, 0);
     const bool under_a_tool = kAddressSanitizer || RUNNING_ON_VALGRIND;
-    EXPECT_LE(resident_late - resident_early,
-              under_a_tool ? kResidentToleranceUnderToolsBytes : kResidentToleranceBytes);
+    const long tolerance = !under_a_tool    ? kResidentToleranceBytes
+                           : games < kGames ? kResidentToleranceShortRunUnderToolsBytes
+                                            : kResidentToleranceUnderToolsBytes;
+    EXPECT_LE(resident_late - resident_early, tolerance);
 
     SDL_FreeSurface(font);
     SDL_Quit();
