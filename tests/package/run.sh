@@ -7,12 +7,15 @@
 # 3. for Debian 12 (bookworm) and 13 (trixie), side by side:
 #    tests/package/release.sh in a fresh root, then piuparts' install and
 #    purge test on a root of its own.
-# Needs root and the packages of tools/install-deps.sh; the mirror is the
-# one this machine's apt uses. Logs stay in SCRATCH.
+# Needs the packages of tools/install-deps.sh, and root for the roots (run
+# through sudo when not root); the mirror is the one this machine's apt
+# uses. Logs stay in SCRATCH.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(realpath -m "${1:-$source_dir/build-package-test}")
 releases=(bookworm trixie)
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
 fail() {
     echo "package test: $*" >&2
@@ -23,7 +26,7 @@ deb=$(bash "$source_dir/tools/build-deb.sh" | tail -n 1)
 [ -f "$deb" ] || fail "tools/build-deb.sh made no package"
 # A root left mounted by a run that was killed is unmounted before the
 # folder goes.
-bash "$source_dir/tools/debian-root.sh" remove "$scratch"
+"${as_root[@]}" bash "$source_dir/tools/debian-root.sh" remove "$scratch"
 mkdir -p "$scratch/contents"
 
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
@@ -45,8 +48,8 @@ piuparts_ignores=(-i /var/cache/debconf/tmp.ci/)
 one_release() {
     local release=$1 dir="$scratch/$1"
     mkdir -p "$dir/piuparts"
-    bash "$source_dir/tests/package/release.sh" "$release" "$deb" "$dir" || return 1
-    piuparts --distribution="$release" --mirror="$mirror main" "${piuparts_ignores[@]}" \
+    "${as_root[@]}" bash "$source_dir/tests/package/release.sh" "$release" "$deb" "$dir" || return 1
+    "${as_root[@]}" piuparts --distribution="$release" --mirror="$mirror main" "${piuparts_ignores[@]}" \
         --tmpdir="$dir/piuparts" "$deb" >"$dir/piuparts.log" 2>&1 || {
         echo "$release: piuparts failed; the end of $dir/piuparts.log:" >&2
         tail -n 30 "$dir/piuparts.log" >&2
