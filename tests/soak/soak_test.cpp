@@ -37,6 +37,7 @@ namespace {
 const char* const kBoardPath = ZORVIK_DATA_DIR "/board.png";
 const char* const kFontPath = ZORVIK_DATA_DIR "/14P_Copperplate_Blue.png";
 
+constexpr int kTrueColourBits = 32;
 constexpr int kGames = 1000;
 constexpr int kFewestGames = 60;
 constexpr int kEventsPerGame = 100;  // random ones, besides the event that starts the game
@@ -60,9 +61,9 @@ constexpr long kResidentToleranceBytes = 64 * 1024;
 // under AddressSanitizer). Those tools report lost blocks themselves; this
 // still catches 2.3 KiB or more kept per game.
 constexpr long kResidentToleranceUnderToolsBytes = 2 * 1024 * 1024;
-// The shorter run under memcheck on sdl12-compat grows further while the
-// tool's heap settles: 4.6 MB from game 30 to game 100 on Debian 13, with
-// no block lost. Its tolerance still catches a board (900 KiB) kept per
+// The shorter run under memcheck grows further while the tool's heap
+// settles: 4.6 MB from game 30 to game 100 on sdl12-compat (Debian 13),
+// with no block lost. Its tolerance still catches a board (900 KiB) kept per
 // game; the plain run of 1,000 games keeps the tight check.
 constexpr long kResidentToleranceShortRunUnderToolsBytes = 8 * 1024 * 1024;
 #if defined(__SANITIZE_ADDRESS__)
@@ -209,8 +210,8 @@ private:
 };
 
 // 1,000 games, or the number ZORVIK_SOAK_GAMES gives (60 at least). CTest
-// gives fewer to memcheck on sdl12-compat, where every screen update goes
-// through SDL 2 and takes memcheck some 50 times longer than on classic SDL.
+// gives memcheck 100: it runs each of the fade's blends some 30 times
+// slower, and each of sdl12-compat's updates slower still.
 int GameCount() {
     const char* games = std::getenv("ZORVIK_SOAK_GAMES");
     return games == nullptr ? kGames : std::max(std::atoi(games), kFewestGames);
@@ -220,8 +221,11 @@ TEST(Soak, ThousandRandomGamesKeepMemoryFlat) {
     const int games = GameCount();
     const int early_sample = std::max(games / kEarlySampleDivisor, kEarliestSample);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // The 32-bit screen an X11 desktop gives the game (the dummy driver
+    // would give classic SDL's 8 bits, whose every fade pass blends the
+    // board channel by channel: the paletted screen has tests of its own).
     SDL_Surface* screen =
-        SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, SDL_ANYFORMAT);
+        SDL_SetVideoMode(kScreenWidth, kScreenHeight, kTrueColourBits, SDL_SWSURFACE);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     PrepareScreen(screen);
     SDL_Surface* loaded_font = IMG_Load(kFontPath);
