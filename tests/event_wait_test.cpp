@@ -49,6 +49,23 @@ TEST(EventWaitTest, BlockingTheQuitSignalsKeepsTheOthersAndReturnsTheMaskBefore)
     EXPECT_EQ(result.output, "before: USR1 | now: INT TERM USR1 \n");
 }
 
+// How many events the library may queue by itself before the one a case
+// waits for (sdl12-compat 1.2.68 queues some when the video mode is set).
+constexpr int kMostEventsBefore = 16;
+
+// Waits until an event of type arrives, through at most kMostEventsBefore
+// others; returns the last wait's result, with the last event in event.
+int WaitForEventOfType(const EventWait& wait, Uint8 type, SDL_Event& event) {
+    int result = 0;
+    for (int waits = 0; waits <= kMostEventsBefore; ++waits) {
+        result = WaitForEvent(wait, event);
+        if (result != 1 || event.type == type) {
+            break;
+        }
+    }
+    return result;
+}
+
 TEST(EventWaitTest, WithoutAnXConnectionSdlWaitsAndSignalsAreSeenAsBefore) {
     const ChildResult result = RunInChild([] {
         BlockOnlyUsr1();
@@ -65,7 +82,7 @@ TEST(EventWaitTest, WithoutAnXConnectionSdlWaitsAndSignalsAreSeenAsBefore) {
         pushed.type = SDL_USEREVENT;
         SDL_PushEvent(&pushed);
         SDL_Event event{};
-        const int first = WaitForEvent(wait, event);
+        const int first = WaitForEventOfType(wait, SDL_USEREVENT, event);
         std::printf("%d: type %d\n", first, event.type == SDL_USEREVENT ? 1 : 0);
         // SDL turns SIGTERM into its quit event. Kept blocked, the signal
         // would stay pending and the wait below would never end.
@@ -76,7 +93,7 @@ TEST(EventWaitTest, WithoutAnXConnectionSdlWaitsAndSignalsAreSeenAsBefore) {
             std::printf("SIGTERM left pending\n");
             return;
         }
-        const int second = WaitForEvent(wait, event);
+        const int second = WaitForEventOfType(wait, SDL_QUIT, event);
         std::printf("%d: quit %d\n", second, event.type == SDL_QUIT ? 1 : 0);
         SDL_Quit();
     });

@@ -79,6 +79,9 @@ package_test() {
     bash "$root/tests/package/run.sh" "$root/build-package-test"
 }
 
+# The other release's root; global, as the clean-up runs at exit.
+release_root=""
+
 other_release() {
     local release
     case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
@@ -86,16 +89,16 @@ other_release() {
         trixie) release=bookworm ;;
         *) stage "not Debian 12 or 13: no other release to test on"; return ;;
     esac
-    local dir="$root/build-roots/$release"
-    stage "stages 1 to 4 on Debian $release, in $dir"
-    bash "$root/tools/debian-root.sh" remove "$dir"
-    bash "$root/tools/debian-root.sh" make "$release" "$dir"
-    trap 'bash "$root/tools/debian-root.sh" remove "$dir"' EXIT
-    mkdir "$dir/src"
-    tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$dir/src" -xf -
-    bash "$root/tools/debian-root.sh" run "$dir" \
+    release_root="$root/build-roots/$release"
+    stage "stages 1 to 4 on Debian $release, in $release_root"
+    bash "$root/tools/debian-root.sh" remove "$release_root"
+    bash "$root/tools/debian-root.sh" make "$release" "$release_root"
+    trap 'bash "$root/tools/debian-root.sh" remove "$release_root"' EXIT
+    mkdir "$release_root/src"
+    tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$release_root/src" -xf -
+    bash "$root/tools/debian-root.sh" run "$release_root" \
         env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash /src/tools/test.sh --here
-    bash "$root/tools/debian-root.sh" remove "$dir"
+    bash "$root/tools/debian-root.sh" remove "$release_root"
     trap - EXIT
 }
 
