@@ -3,8 +3,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -35,6 +37,20 @@ Display* SdlConnection() {
 // events to avoid a deadlock, and those would sit unseen in its queue.
 bool XlibHasEvents(Display* display) { return XEventsQueued(display, QueuedAfterFlush) > 0; }
 
+constexpr char kLostConnectionLine[] = "Lost the connection to the X server, quitting.\n";
+
+// Xlib's I/O error handler: it must not return, as Xlib would then exit.
+// Xlib calls it on the thread that used the connection, the game's own,
+// never from a signal handler, so the lines the game wrote so far can be
+// flushed; nothing else of the exit handlers' work is done.
+int EndOnLostConnection(Display*) {
+    std::fflush(stdout);
+    const ssize_t ignored =
+        write(STDERR_FILENO, kLostConnectionLine, sizeof kLostConnectionLine - 1);
+    static_cast<void>(ignored);
+    _exit(1);
+}
+
 constexpr short kHungUp = POLLERR | POLLHUP | POLLNVAL;
 
 // After the queue runs dry, SDL is asked again this often, this many
@@ -54,6 +70,12 @@ sigset_t BlockQuitSignals() {
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &signals, &before);
     return before;
+}
+
+void EndOnLostXConnection() {
+    if (SdlConnection() != nullptr) {
+        XSetIOErrorHandler(EndOnLostConnection);
+    }
 }
 
 EventWait StartEventWait(const sigset_t& start_mask) {

@@ -34,6 +34,15 @@ struct EventWait {
 // of SDL's or of a graphics library instead of the one that sleeps.
 sigset_t BlockQuitSignals();
 
+// Right after SDL_SetVideoMode, where SDL talks to an X server: makes the
+// loss of the connection (the server ending or closing it) end the
+// process at once with status 1, after the one line "Lost the connection
+// to the X server, quitting." on standard error. The exit handlers are
+// not run: Xlib's own handler would call exit, and SDL 2's SDL_Quit then
+// waits for replies on the dead connection for good. Elsewhere it does
+// nothing. Replaces whatever I/O error handler SDL set.
+void EndOnLostXConnection();
+
 // After SDL_SetVideoMode: finds SDL's X connection through SDL_GetWMInfo
 // (never opens one of its own). Without one, it puts start_mask, the mask
 // BlockQuitSignals returned, back at once, so that SDL_WaitEvent sees the
