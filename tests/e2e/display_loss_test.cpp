@@ -1,8 +1,9 @@
-// The X server going away under a running game. Xlib cannot go on
-// without its connection, and a library that then tidies up on the dead
-// connection at exit can spin there for good; the game must instead end
-// at once, with a failure status and one line on standard error saying
-// why, whether it was asleep or fading in.
+// The display server going away under a running game, asleep or fading
+// in. Xlib cannot go on without its connection, and a library that then
+// tidies up on the dead connection at exit can spin there for good; the
+// game must instead end at once, with a failure status and one line on
+// standard error saying why. On Wayland the library itself turns the lost
+// connection into its quit event, which ends the game as a quit does.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +16,7 @@ namespace e2e {
 namespace {
 
 constexpr const char* kLostLine = "Lost the connection to the X server, quitting.\n";
+constexpr const char* kQuitLine = "Quit requested, quitting.\n";
 // The game asleep wakes as soon as the connection closes; a game stuck
 // at exit never ends at all.
 constexpr auto kEndTimeout = std::chrono::milliseconds(2000);
@@ -42,6 +44,13 @@ protected:
     void KillServer() {
         CloseScreen(*harness_.screen);
         harness_.screen.reset();
+        if (harness_.compositor) {
+            StopVirtualInput(*harness_.virtual_input);
+            harness_.virtual_input.reset();
+            KillAndReap(harness_.compositor->pid);
+            harness_.compositor.reset();
+            return;
+        }
         KillAndReap(harness_.server->pid);
         harness_.server.reset();
     }
@@ -49,22 +58,23 @@ protected:
     Harness harness_;
 };
 
-TEST_P(DisplayLossTest, EndsTheGameWithStatusOneAndOneLine) {
+TEST_P(DisplayLossTest, EndsTheGameAtOnceSayingWhy) {
     if (GetParam().asleep) {
         ASSERT_TRUE(AwaitBoard(harness_));
         ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowTimeout))
-            << "the game does not sleep on its X connection";
+            << "the game does not sleep on its connection";
     }
     const pid_t game = *harness_.game;
     KillServer();
     const std::optional<Ending> ending = WaitForEnd(game, kEndTimeout);
-    ASSERT_TRUE(ending) << "the game runs on without its X server; stderr: \""
-                        << GameStderr(harness_) << "\"";
+    ASSERT_TRUE(ending) << "the game runs on without its server; stderr: \"" << GameStderr(harness_)
+                        << "\"";
     harness_.game.reset();
+    const bool wayland = UsesWayland();
     EXPECT_TRUE(ending->exited) << "ended by signal " << ending->code;
-    EXPECT_EQ(ending->code, 1);
-    EXPECT_EQ(GameStderr(harness_), kLostLine);
-    EXPECT_EQ(GameStdout(harness_), "");
+    EXPECT_EQ(ending->code, wayland ? 0 : 1);
+    EXPECT_EQ(GameStderr(harness_), wayland ? "" : kLostLine);
+    EXPECT_EQ(GameStdout(harness_), wayland ? kQuitLine : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossTest,

@@ -16,7 +16,7 @@ namespace e2e {
 namespace {
 
 constexpr auto kIdleTime = std::chrono::seconds(10);
-// A sleeping game wakes only for the X server; none talks to it while it
+// A sleeping game wakes only for its server; none talks to it while it
 // is idle here. The bound leaves room for the kernel's own rare wake-ups.
 constexpr long kMostIdleWakeUps = 10;
 // Enough for the looks that follow the last event to be over.
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(EventWaitTest, TenIdleSecondsWakeTheGameAtMostTenTimes) {
     ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowTimeout))
-        << "the game does not sleep on its X connection";
+        << "the game does not sleep on its connection";
     std::this_thread::sleep_for(kSettleTime);
     const std::optional<long> before = VoluntarySwitches(*harness_.game);
     std::this_thread::sleep_for(kIdleTime);

@@ -25,6 +25,26 @@ bool Exists(const std::string& path) {
 std::string StdoutPath(const Harness& harness) { return harness.scratch + "/stdout"; }
 std::string StderrPath(const Harness& harness) { return harness.scratch + "/stderr"; }
 
+testing::AssertionResult StartWaylandServer(Harness& harness) {
+    if (!ZORVIK_WAYLAND_RIG) {
+        return testing::AssertionFailure() << "ZORVIK_E2E_SERVER=wayland, but this build has no "
+                                              "Wayland rig (configure with "
+                                              "-DZORVIK_WAYLAND_TESTS=ON)";
+    }
+    std::string why;
+    harness.compositor = StartCompositor(harness.scratch, why);
+    if (!harness.compositor) {
+        return testing::AssertionFailure() << why;
+    }
+    harness.virtual_input = StartVirtualInput(*harness.compositor);
+    if (!harness.virtual_input) {
+        return testing::AssertionFailure() << "cannot start " << ZORVIK_WAYLAND_INPUT << ": "
+                                           << ReadFile(harness.scratch + "/wayland_input.err");
+    }
+    harness.input = {"", harness.scratch + "/xdotool.out", &*harness.virtual_input};
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 std::string ReasonToSkip() {
@@ -50,6 +70,9 @@ testing::AssertionResult SetUpHarness(Harness& harness, bool with_server) {
                << "cannot load the pictures in " << ZORVIK_DATA_DIR << ": " << SDL_GetError();
     }
     harness.board = BoardFrame(harness.reference);
+    if (with_server && UsesWayland()) {
+        return StartWaylandServer(harness);
+    }
     if (with_server) {
         harness.server = StartXServer(harness.scratch + "/xvfb.log");
         if (!harness.server) {
@@ -74,6 +97,14 @@ void TearDownHarness(Harness& harness) {
         StopXServer(*harness.server);
         harness.server.reset();
     }
+    if (harness.virtual_input) {
+        StopVirtualInput(*harness.virtual_input);
+        harness.virtual_input.reset();
+    }
+    if (harness.compositor) {
+        StopCompositor(*harness.compositor);
+        harness.compositor.reset();
+    }
     if (harness.reference.board != nullptr) {
         FreeReference(harness.reference);
     }
@@ -96,16 +127,19 @@ testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::s
 }
 
 std::vector<std::string> GameEnvironment(const Harness& harness) {
-    // The game itself reads no variable; these pin SDL to the X server.
+    // The game itself reads no variable; these pin SDL to the X server,
+    // or to the compositor (SDL 2 would take X11 where it can).
+    if (harness.compositor) {
+        return CompositorEnvironment(*harness.compositor, {"SDL_VIDEODRIVER=wayland"});
+    }
     return EnvironmentWith({"SDL_VIDEODRIVER"}, {"DISPLAY=" + harness.server->display});
 }
 
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {
-    harness.game = Spawn({{ZORVIK_BINARY},
-                          environment,
-                          harness.run_directory,
-                          StdoutPath(harness),
-                          StderrPath(harness)});
+    const std::vector<std::string> argv{ZORVIK_BINARY};
+    harness.game =
+        Spawn({harness.compositor ? AsCompositorUser(*harness.compositor, argv) : argv, environment,
+               harness.run_directory, StdoutPath(harness), StderrPath(harness)});
     if (!harness.game) {
         return testing::AssertionFailure() << "cannot start " << ZORVIK_BINARY;
     }
@@ -131,7 +165,8 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
                                            << "\", stderr: \"" << GameStderr(harness) << "\"";
     }
     harness.window = *window;
-    harness.screen = OpenScreen(harness.server->display, harness.window);
+    harness.screen = harness.compositor ? OpenCompositorScreen(*harness.compositor, harness.window)
+                                        : OpenScreen(harness.server->display, harness.window);
     if (!harness.screen) {
         return testing::AssertionFailure() << "cannot read the window's pixels";
     }

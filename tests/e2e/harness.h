@@ -1,6 +1,7 @@
 // The frame around every end-to-end test: a scratch folder, a private X
-// server, the reference pictures, and the game run from a folder that
-// holds copies of the pictures it should find.
+// server (or, when the run is on Wayland, a private compositor and its
+// virtual input), the reference pictures, and the game run from a folder
+// that holds copies of the pictures it should find.
 #ifndef ZORVIK_TESTS_E2E_HARNESS_H
 #define ZORVIK_TESTS_E2E_HARNESS_H
 
@@ -16,6 +17,8 @@
 #include "process.h"
 #include "reference.h"
 #include "screen_capture.h"
+#include "virtual_input.h"
+#include "wayland_server.h"
 #include "x_input.h"
 #include "x_server.h"
 
@@ -32,6 +35,8 @@ struct Harness {
     std::string scratch;        // removed with everything in it at tear-down
     std::string run_directory;  // the game's working directory, scratch/run
     std::optional<XServer> server;
+    std::optional<Compositor> compositor;       // instead of server on Wayland
+    std::optional<VirtualInput> virtual_input;  // on Wayland: what input sends through
     XInput input;
     Reference reference{};
     Frame board;  // the board picture as the window shows it
@@ -45,7 +50,9 @@ struct Harness {
 std::string ReasonToSkip();
 
 // Makes the scratch folder and loads the reference pictures; with
-// with_server, starts the X server too.
+// with_server, starts the X server too, or on Wayland (UsesWayland) the
+// compositor and the virtual input. A harness is not moved once set up:
+// its input borrows its own members.
 testing::AssertionResult SetUpHarness(Harness& harness, bool with_server);
 
 // Ends the game if it still runs, disconnects, stops the X server and
@@ -59,7 +66,8 @@ testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::s
 // to files in the scratch folder.
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment);
 
-// The environment of a game on the harness's X server.
+// The environment of a game on the harness's X server, or on its
+// compositor as a Wayland client (SDL_VIDEODRIVER=wayland, no DISPLAY).
 std::vector<std::string> GameEnvironment(const Harness& harness);
 
 // Copies both pictures, puts the pointer at the screen's bottom-right

@@ -43,16 +43,33 @@ std::chrono::microseconds RandomDelay(std::mt19937& random, int most_us) {
     return std::chrono::microseconds(std::uniform_int_distribution<int>(0, most_us)(random));
 }
 
-// Pointer motions back and forth over the window, sent by xdotool while
-// the test goes on; the window lies at the root window's top left.
-std::optional<pid_t> StartMotionBurst(const Harness& harness) {
-    std::vector<std::string> argv{ZORVIK_XDOTOOL};
+// Pointer motions back and forth over the window (wherever the window
+// lies, most of them), in xdotool's words.
+std::vector<std::string> MotionBurst() {
+    std::vector<std::string> args;
     for (int motion = 0; motion < kBurstMotions; ++motion) {
-        argv.insert(argv.end(), {"mousemove", std::to_string(100 + motion % 300),
+        args.insert(args.end(), {"mousemove", std::to_string(100 + motion % 300),
                                  std::to_string(100 + (motion * 7) % 300)});
     }
-    return Spawn({argv, EnvironmentWith({}, {"DISPLAY=" + harness.server->display}), "",
-                  harness.scratch + "/burst.out", harness.scratch + "/burst.err"});
+    return args;
+}
+
+// Sends the burst while the test goes on: by xdotool, whose process the
+// test waits for afterwards, or on Wayland by the virtual input, which
+// needs no waiting for.
+testing::AssertionResult StartMotionBurst(Harness& harness, std::optional<pid_t>& xdotool) {
+    if (harness.virtual_input) {
+        return StartXdotool(*harness.virtual_input, MotionBurst())
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "the virtual input is gone";
+    }
+    std::vector<std::string> argv{ZORVIK_XDOTOOL};
+    const std::vector<std::string> args = MotionBurst();
+    argv.insert(argv.end(), args.begin(), args.end());
+    xdotool = Spawn({argv, EnvironmentWith({}, {"DISPLAY=" + harness.server->display}), "",
+                     harness.scratch + "/burst.out", harness.scratch + "/burst.err"});
+    return xdotool ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "cannot start xdotool";
 }
 
 void EndBurst(pid_t burst) {
@@ -99,8 +116,7 @@ TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
                 break;
             case Moment::kMidBurst:
                 ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
-                burst = StartMotionBurst(harness_);
-                ASSERT_TRUE(burst) << "cannot start xdotool";
+                ASSERT_TRUE(StartMotionBurst(harness_, burst));
                 std::this_thread::sleep_for(RandomDelay(random, 60000));
                 break;
         }

@@ -32,6 +32,8 @@ Colour ColourAt(SDL_Surface* surface, int x, int y) {
     return colour;
 }
 
+}  // namespace
+
 Frame FrameOf(SDL_Surface* surface) {
     Frame frame;
     frame.pixels.reserve(kWindowSize * kWindowSize);
@@ -44,8 +46,6 @@ Frame FrameOf(SDL_Surface* surface) {
     SDL_UnlockSurface(surface);
     return frame;
 }
-
-}  // namespace
 
 bool LoadReference(const std::string& data_directory, Reference& reference) {
     reference = {};

@@ -28,6 +28,9 @@ struct Reference {
 bool LoadReference(const std::string& data_directory, Reference& reference);
 void FreeReference(Reference& reference);
 
+// The top-left kWindowSize square of a picture, in any pixel format.
+Frame FrameOf(SDL_Surface* surface);
+
 // The board picture as the window shows it once the fade has ended.
 Frame BoardFrame(const Reference& reference);
 

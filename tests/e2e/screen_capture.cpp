@@ -1,9 +1,13 @@
 #include "screen_capture.h"
 
+#include <SDL_image.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <thread>
+
+#include "process.h"
+#include "reference.h"
 
 namespace e2e {
 
@@ -11,6 +15,39 @@ namespace {
 
 constexpr int kTrueColourBitsPerPixel = 32;
 constexpr auto kCapturePoll = std::chrono::milliseconds(10);
+constexpr auto kGrimTimeout = std::chrono::milliseconds(5000);
+// What grim's pictures hold once decoded: 8 bits a channel.
+constexpr PixelMasks kCompositorMasks{0xff0000, 0x00ff00, 0x0000ff};
+
+// The window's pixels through grim, as the compositor composes them,
+// where sway shows the window now: it places a window anew when it floats
+// it, a moment after it first maps.
+Frame CaptureCompositor(const Screen& screen) {
+    const Compositor& compositor = *screen.compositor;
+    const std::optional<CompositorWindow> window =
+        WindowById(compositor, static_cast<long>(screen.window));
+    if (!window) {
+        return Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
+    }
+    const std::string region = std::to_string(window->left) + "," + std::to_string(window->top) +
+                               " " + std::to_string(kWindowSize) + "x" +
+                               std::to_string(kWindowSize);
+    const std::optional<std::string> png = RunToEnd(
+        AsCompositorUser(compositor, {ZORVIK_GRIM, "-g", region, "-t", "png", "-"}),
+        CompositorEnvironment(compositor, {}), compositor.scratch + "/grim.png", kGrimTimeout);
+    SDL_Surface* picture =
+        png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
+            : nullptr;
+    if (picture == nullptr || picture->w != kWindowSize || picture->h != kWindowSize) {
+        if (picture != nullptr) {
+            SDL_FreeSurface(picture);
+        }
+        return Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
+    }
+    Frame frame = FrameOf(picture);
+    SDL_FreeSurface(picture);
+    return frame;
+}
 
 // The lowest bit of mask and the channel value that pixel holds there.
 std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
@@ -63,6 +100,15 @@ std::optional<Screen> OpenScreen(const std::string& display_name, Window window)
     return screen;
 }
 
+std::optional<Screen> OpenCompositorScreen(const Compositor& compositor, long id) {
+    const std::optional<CompositorWindow> window = WindowById(compositor, id);
+    if (!window) {
+        return std::nullopt;
+    }
+    return Screen{nullptr,     static_cast<Window>(id), window->left,
+                  window->top, kCompositorMasks,        &compositor};
+}
+
 void CloseScreen(Screen& screen) {
     if (screen.display != nullptr) {
         XCloseDisplay(screen.display);
@@ -71,6 +117,9 @@ void CloseScreen(Screen& screen) {
 }
 
 Frame Capture(const Screen& screen) {
+    if (screen.compositor != nullptr) {
+        return CaptureCompositor(screen);
+    }
     Frame frame;
     frame.pixels.resize(kWindowSize * kWindowSize);
     XImage* image = XGetImage(screen.display, DefaultRootWindow(screen.display), screen.left,
@@ -106,17 +155,34 @@ std::optional<Frame> WaitForFrame(const Screen& screen,
     }
 }
 
-std::string WindowTitle(const Screen& screen) { return TextProperty(screen, XA_WM_NAME); }
+std::string WindowTitle(const Screen& screen) {
+    if (screen.compositor != nullptr) {
+        const auto window = WindowById(*screen.compositor, static_cast<long>(screen.window));
+        return window ? window->title : "";
+    }
+    return TextProperty(screen, XA_WM_NAME);
+}
 
-std::string IconTitle(const Screen& screen) { return TextProperty(screen, XA_WM_ICON_NAME); }
+std::string IconTitle(const Screen& screen) {
+    return screen.compositor != nullptr ? "" : TextProperty(screen, XA_WM_ICON_NAME);
+}
 
 Size WindowSize(const Screen& screen) {
+    if (screen.compositor != nullptr) {
+        const auto window = WindowById(*screen.compositor, static_cast<long>(screen.window));
+        return window ? Size{window->width, window->height} : Size{0, 0};
+    }
     XWindowAttributes attributes{};
     XGetWindowAttributes(screen.display, screen.window, &attributes);
     return {attributes.width, attributes.height};
 }
 
 bool SendCloseRequest(const Screen& screen) {
+    if (screen.compositor != nullptr) {
+        return SwayMsg(*screen.compositor,
+                       {"[con_id=" + std::to_string(screen.window) + "]", "kill"})
+            .has_value();
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = screen.window;

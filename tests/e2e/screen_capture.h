@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame.h"
+#include "wayland_server.h"
 
 namespace e2e {
 
@@ -22,13 +23,17 @@ struct PixelMasks {
 };
 
 // A connection to the X server and the place of the game window on its
-// root window. Owns the connection: close it with CloseScreen.
+// root window. Owns the connection: close it with CloseScreen. On
+// Wayland, display is null, window is sway's container id and compositor
+// (borrowed) is the one that shows it; the pictures come from grim, of
+// the window where sway shows it at that moment.
 struct Screen {
     Display* display;
     Window window;
     int left;  // the window's top-left corner on the root window
     int top;
     PixelMasks masks;  // the root window's 32-bit pixel layout
+    const Compositor* compositor = nullptr;
 };
 
 // Connects to display_name and finds where window lies. nullopt when the
@@ -36,6 +41,10 @@ struct Screen {
 // are not 32-bit true colour.
 std::optional<Screen> OpenScreen(const std::string& display_name, Window window);
 void CloseScreen(Screen& screen);
+
+// The window with sway's container id on the compositor, where sway
+// shows it now; nullopt when sway knows no such window.
+std::optional<Screen> OpenCompositorScreen(const Compositor& compositor, long id);
 
 // The window's kWindowSize by kWindowSize pixels as the server shows them.
 Frame Capture(const Screen& screen);
@@ -47,7 +56,7 @@ std::optional<Frame> WaitForFrame(const Screen& screen,
                                   std::chrono::milliseconds timeout);
 
 // The window's title (WM_NAME) and icon title (WM_ICON_NAME); empty when
-// unset.
+// unset. Wayland has no icon title: empty there.
 std::string WindowTitle(const Screen& screen);
 std::string IconTitle(const Screen& screen);
 
@@ -60,7 +69,8 @@ Size WindowSize(const Screen& screen);
 
 // Sends the window the close request a window manager sends when its
 // close button is pressed: a WM_PROTOCOLS client message holding
-// WM_DELETE_WINDOW. Returns whether it was sent.
+// WM_DELETE_WINDOW; on Wayland, sway's kill, which sends the toplevel's
+// close. Returns whether it was sent.
 bool SendCloseRequest(const Screen& screen);
 
 }  // namespace e2e

@@ -25,6 +25,11 @@ std::vector<std::string> Command(const std::vector<std::string>& args) {
 }  // namespace
 
 std::optional<unsigned long> FindWindow(const XInput& input, const std::string& name) {
+    if (input.wayland != nullptr) {
+        const std::optional<CompositorWindow> window =
+            AwaitFloatingWindow(*input.wayland->compositor, name, kSearchTimeout);
+        return window ? std::optional<unsigned long>(window->id) : std::nullopt;
+    }
     const std::optional<std::string> output =
         RunToEnd(Command({"search", "--sync", "--name", name}), Environment(input),
                  input.scratch_file, kSearchTimeout);
@@ -35,6 +40,9 @@ std::optional<unsigned long> FindWindow(const XInput& input, const std::string& 
 }
 
 bool Xdotool(const XInput& input, const std::vector<std::string>& args) {
+    if (input.wayland != nullptr) {
+        return SendXdotool(*input.wayland, args);
+    }
     return RunToEnd(Command(args), Environment(input), input.scratch_file, kToolTimeout)
         .has_value();
 }

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "board_layout.h"
+#include "virtual_input.h"
 
 namespace e2e {
 
-// The X display to send to and a scratch file for xdotool's output.
+// The X display to send to and a scratch file for xdotool's output; or,
+// on Wayland, the virtual input that takes xdotool's commands instead
+// (borrowed), when the window ids below are sway's container ids.
 struct XInput {
     std::string display;
     std::string scratch_file;
+    VirtualInput* wayland = nullptr;
 };
 
 // Waits up to a few seconds for a window whose title matches name and
