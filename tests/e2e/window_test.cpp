@@ -1,6 +1,11 @@
-// The game's window under a real X server: its title and size, the fade
-// of the board picture, the menu buttons, and the two ways to quit.
+// The game's window under a real display server: the server and library
+// it runs on, its title and size, the fade of the board picture, the menu
+// buttons, and the two ways to quit.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "harness.h"
 #include "play.h"
@@ -26,6 +31,40 @@ TEST_F(GameWindowTest, RunsOnTheExpectedSdl) {
     EXPECT_EQ(LoadedSdl(harness_), ExpectedSdl())
         << "the game loaded " << LibraryName(LoadedSdl(harness_)) << ", the run expects "
         << LibraryName(ExpectedSdl());
+}
+
+// The names in the game's own environment, read off /proc.
+std::vector<std::string> EnvironmentNames(pid_t pid) {
+    const std::string environ = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+    std::vector<std::string> names;
+    for (size_t start = 0; start < environ.size();) {
+        const size_t end = std::min(environ.find('\0', start), environ.size());
+        const std::string entry = environ.substr(start, end - start);
+        names.push_back(entry.substr(0, entry.find('=')));
+        start = end + 1;
+    }
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A run on Wayland must not pass as an X client of some X server: the
+// game has no DISPLAY to reach one, and sway shows its window as a
+// native client's (xdg_shell, not xwayland).
+TEST_F(GameWindowTest, RunsOnTheServerTheRunChose) {
+    const std::vector<std::string> names = EnvironmentNames(*harness_.game);
+    if (!UsesWayland()) {
+        EXPECT_TRUE(Has(names, "DISPLAY"));
+        return;
+    }
+    EXPECT_TRUE(Has(names, "WAYLAND_DISPLAY"));
+    EXPECT_FALSE(Has(names, "DISPLAY"));
+    const std::optional<CompositorWindow> window =
+        WindowById(*harness_.compositor, static_cast<long>(harness_.window));
+    ASSERT_TRUE(window) << "sway shows no window " << harness_.window;
+    EXPECT_EQ(window->shell, "xdg_shell");
 }
 
 // SDL 2 keeps no icon title, so on sdl12-compat the window has none: the
