@@ -17,6 +17,14 @@
 # program, after one run of each that is not counted (the server's first
 # clients pay for its warming up). Needs the `benchmarks` target built
 # (cmake --build build --target benchmarks) and Xvfb.
+#
+# With ZORVIK_BENCH_SERVER=wayland, both programs run instead as native
+# Wayland clients (SDL_VIDEODRIVER=wayland, so sdl12-compat's folder must
+# come first in LD_LIBRARY_PATH on a release with classic SDL) of a
+# headless sway of the script's own, and the key-press runs are left out
+# (process_probe sends its keys through XTEST). sway will not run as
+# root: as root, set ZORVIK_WAYLAND_USER to an unprivileged user, whom
+# sway and the measured runs then run as. Needs sway.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,27 +50,64 @@ done
 scratch="$(mktemp -d)"
 cp "$root/data/board.png" "$root/data/14P_Copperplate_Blue.png" "$scratch"
 
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-# -noreset: without it the server resets whenever its last client leaves,
-# and a program connecting during the reset fails to open the display.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-    2>"$scratch/xvfb.log" &
-xvfb_pid=$!
+declare -A program=([game]="$game" [bare]="$bare")
+as_user=()
+server_pid=
 cleanup() {
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+    [ -z "$server_pid" ] || wait "$server_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-display=":$(head -n 1 "$scratch/display")"
-export DISPLAY="$display"
 
-declare -A program=([game]="$game" [bare]="$bare")
+# Xvfb picks a free display number itself and writes it to descriptor 3.
+# -noreset: without it the server resets whenever its last client leaves,
+# and a program connecting during the reset fails to open the display.
+start_xvfb() {
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+        2>"$scratch/server.log" &
+    server_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$scratch/display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/server.log" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$scratch/display")"
+}
+
+# sway's headless backend in a runtime folder of the script's own; every
+# window floats at its own size, as on a desktop.
+start_sway() {
+    if [ "$(id -u)" -eq 0 ]; then
+        local user="${ZORVIK_WAYLAND_USER:?sway will not run as root: set ZORVIK_WAYLAND_USER}"
+        as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --init-groups --)
+        chmod 755 "$scratch"
+    fi
+    local runtime="$scratch/runtime" socket=
+    mkdir -m 700 "$runtime"
+    [ ${#as_user[@]} -eq 0 ] || chown "$user:" "$runtime"
+    printf '%s\n' 'xwayland disable' 'output HEADLESS-1 resolution 1024x768 position 0 0' \
+        'seat * hide_cursor 1' 'for_window [app_id=".*"] floating enable' >"$scratch/sway.config"
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${as_user[@]}" sway -c "$scratch/sway.config" >/dev/null 2>"$scratch/server.log" &
+    server_pid=$!
+    for _ in $(seq 100); do
+        socket="$(cd "$runtime" && ls wayland-? 2>/dev/null | head -n 1)" || true
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    [ -n "$socket" ] || { echo "sway did not start:" >&2; cat "$scratch/server.log" >&2; exit 1; }
+    unset DISPLAY
+    export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland
+}
+
+if [ "${ZORVIK_BENCH_SERVER:-x11}" = wayland ]; then
+    start_sway
+    latency_runs=0
+else
+    start_xvfb
+fi
 
 # measure PHASE RUNS SECONDS [PRESSES]: RUNS alternating runs of both
 # programs, each idle for SECONDS (then timing PRESSES key presses),
@@ -73,9 +118,10 @@ measure() {
         # Alternate which program goes first, so neither always follows the other.
         if [ $((run % 2)) -eq 1 ]; then order=(game bare); else order=(bare game); fi
         for name in "${order[@]}"; do
-            if ! line="$(cd "$scratch" && "$probe" "$update_probe" "$3" "${program[$name]}" ${4:+"$4"})"; then
-                echo "run $run of $name failed; Xvfb's log:" >&2
-                cat "$scratch/xvfb.log" >&2
+            if ! line="$(cd "$scratch" &&
+                "${as_user[@]}" "$probe" "$update_probe" "$3" "${program[$name]}" ${4:+"$4"})"; then
+                echo "run $run of $name failed; the server's log:" >&2
+                cat "$scratch/server.log" >&2
                 exit 1
             fi
             echo "$name $line" >>"$scratch/$1"
@@ -87,7 +133,7 @@ measure() {
 measure warm-up 1 0
 measure startup "$startup_runs" 0
 measure idle "$idle_runs" "$idle_seconds"
-measure latency "$latency_runs" 0 "$key_presses"
+[ "$latency_runs" -eq 0 ] || measure latency "$latency_runs" 0 "$key_presses"
 measure quit "$quit_runs" 0
 
 # median PHASE NAME FIELD: the median of FIELD (e.g. startup_ms) over NAME's
@@ -128,9 +174,11 @@ report idle idle_cpu_ms "CPU idle ${idle_seconds} s (ms, $idle_runs)" 1.0
 report idle idle_ticks "CPU idle ${idle_seconds} s (ticks, $idle_runs)" -
 report idle idle_wakeups "wake-ups idle ${idle_seconds} s ($idle_runs)" -
 report idle idle_wakeups_per_s "wake-ups per second idle ($idle_runs)" -
-report latency latency_median_ms "key to update, median (ms, $latency_runs)" -
-report latency latency_p99_ms "key to update, 99th pct (ms, $latency_runs)" -
-report latency latency_missed "key presses not shown ($latency_runs)" -
+if [ "$latency_runs" -gt 0 ]; then
+    report latency latency_median_ms "key to update, median (ms, $latency_runs)" -
+    report latency latency_p99_ms "key to update, 99th pct (ms, $latency_runs)" -
+    report latency latency_missed "key presses not shown ($latency_runs)" -
+fi
 report quit term_answer_ms "SIGTERM answered, median (ms, $quit_runs)" -
 printf '%-36s %10s %10s\n' "SIGTERM answered, worst (ms, $quit_runs)" \
     "$(worst quit game term_answer_ms)" "$(worst quit bare term_answer_ms)"
