@@ -14,9 +14,10 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # other release's root for the tests. sway, grim and the Wayland
 # development packages are the end-to-end tests' Wayland rig
 # (ZORVIK_WAYLAND_TESTS): the compositor, its pictures, and what the
-# input client is built with (wayland-scanner is in libwayland-bin).
+# input client is built with (wayland-scanner is in libwayland-bin); jq
+# reads sway's window tree.
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
-               sway grim libwayland-dev libwayland-bin libxkbcommon-dev
+               sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core
                libsdl1.2-compat debootstrap

@@ -208,7 +208,18 @@ SdlLibrary LoadedSdl(const Harness& harness) {
 }
 
 std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harness)); }
-std::string GameStderr(const Harness& harness) { return ReadFile(StderrPath(harness)); }
+std::string GameStderr(const Harness& harness) {
+    // Mesa, without a GPU, warns on the game's standard error on some
+    // releases; those lines are the graphics library's, not the game's.
+    std::istringstream lines(ReadFile(StderrPath(harness)));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("libEGL warning:", 0) != 0 && line.rfind("MESA: error:", 0) != 0) {
+            kept += line + (lines.eof() ? "" : "\n");
+        }
+    }
+    return kept;
+}
 
 Frame CaptureWindow(const Harness& harness) { return Capture(*harness.screen); }
 

@@ -86,6 +86,8 @@ std::optional<Ending> WaitForGameEnd(Harness& harness);
 // kUnknown when no libSDL-1.2 is mapped or the game has ended.
 SdlLibrary LoadedSdl(const Harness& harness);
 
+// What the game wrote; on standard error, without the lines Mesa writes
+// there ("libEGL warning: ", "MESA: error: ").
 std::string GameStdout(const Harness& harness);
 std::string GameStderr(const Harness& harness);
 
