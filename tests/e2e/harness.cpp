@@ -169,7 +169,7 @@ SdlLibrary LoadedSdl(const Harness& harness) {
     if (maps.find("/libSDL-1.2.so") == std::string::npos) {
         return SdlLibrary::kUnknown;
     }
-    return maps.find("/libSDL2") != std::string::npos ? SdlLibrary::kCompat : SdlLibrary::kClassic;
+    return maps.find("/libSDL2") != std::string::npos ? CompatBeneath(maps) : SdlLibrary::kClassic;
 }
 
 std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harness)); }

@@ -74,7 +74,8 @@ testing::AssertionResult AwaitBoard(const Harness& harness);
 std::optional<Ending> WaitForGameEnd(Harness& harness);
 
 // The SDL 1.2 the running game has loaded, read off its memory maps:
-// sdl12-compat brings SDL 2 (libSDL2) in with it, classic SDL does not.
+// sdl12-compat brings SDL 2 (libSDL2) in with it, classic SDL does not,
+// and sdl2-compat brings SDL 3 (libSDL3).
 // kUnknown when no libSDL-1.2 is mapped or the game has ended.
 SdlLibrary LoadedSdl(const Harness& harness);
 

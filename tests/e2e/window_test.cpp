@@ -23,9 +23,10 @@ protected:
 };
 
 TEST_F(GameWindowTest, RunsOnTheExpectedSdl) {
-    EXPECT_EQ(LoadedSdl(harness_), ExpectedSdl())
+    const ExpectedSdl expected = ReadExpectedSdl();
+    EXPECT_TRUE(Accepts(expected, LoadedSdl(harness_)))
         << "the game loaded " << LibraryName(LoadedSdl(harness_)) << ", the run expects "
-        << LibraryName(ExpectedSdl());
+        << ExpectationName(expected);
 }
 
 // SDL 2 keeps no icon title, so on sdl12-compat the window has none: the
