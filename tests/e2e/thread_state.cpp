@@ -64,13 +64,15 @@ bool BlocksQuitSignals(pid_t pid) {
     return (blocked & wanted) == wanted;
 }
 
-bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout) {
+bool SleepsInPpoll(pid_t pid) {
     // The syscall file starts with the number of the call the thread is
     // blocked in ("running" while it runs).
     const std::string ppoll = std::to_string(SYS_ppoll) + " ";
-    return AwaitTrue(
-        [pid, &ppoll] { return ReadFile(MainThreadFile(pid, "syscall")).rfind(ppoll, 0) == 0; },
-        timeout);
+    return ReadFile(MainThreadFile(pid, "syscall")).rfind(ppoll, 0) == 0;
+}
+
+bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout) {
+    return AwaitTrue([pid] { return SleepsInPpoll(pid); }, timeout);
 }
 
 bool AwaitQuitSignalsBlocked(pid_t pid, std::chrono::milliseconds timeout) {

@@ -17,8 +17,11 @@ std::optional<long> VoluntarySwitches(pid_t pid);
 // Whether the main thread blocks both SIGINT and SIGTERM.
 bool BlocksQuitSignals(pid_t pid);
 
-// Waits up to timeout until the main thread sits in the ppoll system
-// call, the game's sleep on the X connection; false when it did not.
+// Whether the main thread sits in the ppoll system call now, the game's
+// sleep on its display connection.
+bool SleepsInPpoll(pid_t pid);
+
+// Waits up to timeout until SleepsInPpoll holds; false when it did not.
 bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout);
 
 // Waits up to timeout until BlocksQuitSignals holds.
