@@ -67,25 +67,17 @@ std::optional<pid_t> StartMotionBurst(const Harness& harness) {
 // ppoll (no voluntary switch meanwhile) lasting kLostSleep fails at once.
 testing::AssertionResult AwaitAnswer(pid_t pid, std::optional<Ending>& ending) {
     const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
-    std::optional<long> sleep_switches;
-    auto sleep_start = std::chrono::steady_clock::now();
+    SleepWatch watch;
     for (;;) {
         ending = WaitForEnd(pid, kAnswerPollInterval);
         if (ending) {
             return testing::AssertionSuccess();
         }
-        const auto now = std::chrono::steady_clock::now();
-        const bool asleep = SleepsInPpoll(pid);
-        const std::optional<long> switches = VoluntarySwitches(pid);
-        // Awake, or asleep again since the last look: a new sleep starts.
-        if (!asleep || !switches || switches != sleep_switches) {
-            sleep_switches = asleep ? switches : std::nullopt;
-            sleep_start = now;
-        } else if (now - sleep_start >= kLostSleep) {
+        if (CurrentSleep(pid, watch) >= kLostSleep) {
             return testing::AssertionFailure()
                    << "asleep for 2 s with SIGTERM pending: the wake-up was lost";
         }
-        if (now >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             return testing::AssertionFailure() << "no answer to SIGTERM within 20 s";
         }
     }

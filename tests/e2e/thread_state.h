@@ -21,6 +21,18 @@ bool BlocksQuitSignals(pid_t pid);
 // sleep on its display connection.
 bool SleepsInPpoll(pid_t pid);
 
+// Follows the main thread's sleeps from one look to the next.
+struct SleepWatch {
+    std::optional<long> switches;  // voluntary switches at the current sleep's start
+    std::chrono::steady_clock::time_point since;
+};
+
+// Looks at the main thread now: how long it has sat in its current sleep
+// in ppoll (the same sleep as long as it has not woken since), or 0 while
+// it is awake or gone. Looks must come often, well within any sleep that
+// matters.
+std::chrono::milliseconds CurrentSleep(pid_t pid, SleepWatch& watch);
+
 // Waits up to timeout until SleepsInPpoll holds; false when it did not.
 bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout);
 
