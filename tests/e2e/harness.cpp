@@ -110,11 +110,10 @@ std::vector<std::string> GameEnvironment(const Harness& harness) {
 }
 
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {
-    harness.game = Spawn({{ZORVIK_BINARY},
-                          environment,
-                          harness.run_directory,
-                          StdoutPath(harness),
-                          StderrPath(harness)});
+    std::vector<std::string> argv{ZORVIK_BINARY};
+    argv.insert(argv.end(), harness.arguments.begin(), harness.arguments.end());
+    harness.game =
+        Spawn({argv, environment, harness.run_directory, StdoutPath(harness), StderrPath(harness)});
     if (!harness.game) {
         return testing::AssertionFailure() << "cannot start " << ZORVIK_BINARY;
     }

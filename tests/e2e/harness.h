@@ -37,6 +37,8 @@ struct Harness {
     XInput input;
     Reference reference{};
     Frame board;  // the board picture as the window shows it
+    // Options the game is started with, after its name (e.g. "--letters").
+    std::vector<std::string> arguments;
     std::optional<pid_t> game;
     unsigned long window = 0;
     std::optional<Screen> screen;
@@ -57,8 +59,8 @@ void TearDownHarness(Harness& harness);
 // Copies the named pictures from the data folder into the run folder.
 testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::string>& names);
 
-// Starts the game in the run folder with environment; its output goes
-// to files in the scratch folder.
+// Starts the game in the run folder with environment and the harness's
+// arguments; its output goes to files in the scratch folder.
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment);
 
 // The environment of a game on the harness's X server.
