@@ -51,6 +51,13 @@ normal_build() {
     cmake --build "$root/build" -j"$jobs"
     cmake --build "$root/build" -j"$jobs" --target benchmarks
     ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    show_loaded_sdl
+}
+
+# What the game loaded, as the library check read it off its memory maps.
+show_loaded_sdl() {
+    ctest --test-dir "$root/build" -R '^e2e[.]GameWindowTest[.]RunsOnTheExpectedSdl$' -V |
+        grep -o 'the game loaded .*' | sed "s/^/$this_release: /"
 }
 
 # The folder of Debian 12's sdl12-compat, when it stands beside a classic
@@ -72,8 +79,12 @@ compat_run() {
     # The tests check that they and the game really load sdl12-compat.
     # memcheck is left out: SDL 2 under it would take over an hour.
     stage "the normal build's tests again on sdl12-compat ($folder)"
-    LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ZORVIK_EXPECT_SDL=sdl12-compat \
+    (
+        export LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+        export ZORVIK_EXPECT_SDL=sdl12-compat
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$'
+        show_loaded_sdl
+    )
 }
 
 sanitizer_build() {

@@ -2,6 +2,8 @@
 // of the board picture, the menu buttons, and the two ways to quit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "harness.h"
 #include "play.h"
 
@@ -24,6 +26,8 @@ protected:
 
 TEST_F(GameWindowTest, RunsOnTheExpectedSdl) {
     const ExpectedSdl expected = ReadExpectedSdl();
+    // For the test script's log, which shows what each release ran on.
+    std::printf("the game loaded %s\n", LibraryName(LoadedSdl(harness_)));
     EXPECT_TRUE(Accepts(expected, LoadedSdl(harness_)))
         << "the game loaded " << LibraryName(LoadedSdl(harness_)) << ", the run expects "
         << ExpectationName(expected);
