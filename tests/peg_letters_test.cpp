@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "game_screen.h"
 #include "screen_setup.h"
 #include "start.h"
 #include "test_pictures.h"
@@ -152,20 +153,6 @@ const PegPlace kPlaces[] = {
     {"selection indicator", {361, 437, 109, 24}, 410, 442},
 };
 
-struct Shown {
-    Uint8 red, green, blue;
-};
-
-Shown ShownAt(const SDL_Surface* screen, int x, int y) {
-    Shown shown{};
-    SDL_GetRGB(ReadPixel(screen, x, y), screen->format, &shown.red, &shown.green, &shown.blue);
-    return shown;
-}
-
-bool Same(const Shown& shown, const Rgb& rgb) {
-    return shown.red == rgb.red && shown.green == rgb.green && shown.blue == rgb.blue;
-}
-
 bool Inside(const SDL_Rect& rect, int x, int y) {
     return x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
 }
@@ -173,11 +160,7 @@ bool Inside(const SDL_Rect& rect, int x, int y) {
 class PegLettersOnScreen : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        screen_ = SDL_SetVideoMode(kScreenWidth, kScreenHeight, GetParam(), SDL_SWSURFACE);
-        ASSERT_NE(screen_, nullptr) << SDL_GetError();
-        ASSERT_EQ(screen_->format->BitsPerPixel, GetParam());
-        PrepareScreen(screen_);
+        ASSERT_TRUE(OpenGameScreen(GetParam(), screen_));
         colours_ = MapColours(screen_->format);
         // A menu grey: an exact entry of the game's palette, and neither a
         // peg colour nor a letter's.
