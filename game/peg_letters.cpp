@@ -2,9 +2,20 @@
 
 namespace {
 
+// By letter, not through GlyphOf: a pointer compared with null is no
+// constant expression to a compiler that instruments pointers.
+constexpr bool HasGlyph(char letter) {
+    for (const LetterGlyph& glyph : kLetterGlyphs) {
+        if (glyph.letter == letter) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr bool EveryColourKeyHasAGlyph() {
     for (PegColour colour = 1; colour <= kColourCount; ++colour) {
-        if (GlyphOf(KeyLetter(colour)) == nullptr) {
+        if (!HasGlyph(KeyLetter(colour))) {
             return false;
         }
     }
