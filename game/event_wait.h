@@ -4,8 +4,13 @@
 // over: an idle game wakes 100 times a second and sees each key up to
 // 10 ms late. Where SDL talks to an X server, the wait here sleeps in the
 // kernel on SDL's own connection instead, until the server sends
-// something or a signal arrives. Elsewhere (the dummy driver, any other
-// video driver) it is SDL_WaitEvent itself.
+// something or a signal arrives. Where SDL 2 (under the compatibility
+// library) is a Wayland client, it sleeps likewise on SDL 2's connection
+// to the compositor, following libwayland's rules for a connection that
+// another part of the program reads: prepare to read, flush, sleep, then
+// read or cancel. Both are found at run time in the libraries already
+// loaded, as classic SDL has neither. Elsewhere (the dummy driver, any
+// other video driver) it is SDL_WaitEvent itself.
 //
 // SDL turns SIGINT and SIGTERM into its quit event from a signal handler
 // (classic SDL queues the event in the handler; SDL 2 under the
@@ -21,11 +26,27 @@
 #include <SDL.h>
 #include <signal.h>
 
-struct _XDisplay;  // Xlib's Display, kept out of every other file's names
+struct _XDisplay;   // Xlib's Display, kept out of every other file's names
+struct wl_display;  // libwayland's connection to a compositor, likewise
 
+// The calls of libwayland-client that the wait makes, as the loaded
+// library has them (each as its function of the same name, wl_display_
+// left off).
+struct WaylandCalls {
+    int (*prepare_read)(wl_display*);
+    int (*flush)(wl_display*);
+    int (*read_events)(wl_display*);
+    void (*cancel_read)(wl_display*);
+    int (*get_fd)(wl_display*);
+    int (*get_error)(wl_display*);
+};
+
+// Both connections null: SDL_WaitEvent.
 struct EventWait {
-    _XDisplay* display;     // SDL's event connection to the X server; null: SDL_WaitEvent
-    sigset_t waiting_mask;  // the signal mask in force while asleep on display
+    _XDisplay* display;     // SDL's event connection to the X server, or null
+    wl_display* wayland;    // SDL 2's connection to the compositor, or null
+    WaylandCalls calls;     // set when wayland is
+    sigset_t waiting_mask;  // the signal mask in force while asleep on a connection
 };
 
 // Blocks SIGINT and SIGTERM in the calling thread and returns the mask it
@@ -34,22 +55,37 @@ struct EventWait {
 // of SDL's or of a graphics library instead of the one that sleeps.
 sigset_t BlockQuitSignals();
 
-// After SDL_SetVideoMode: finds SDL's X connection through SDL_GetWMInfo
-// (never opens one of its own). Without one, it puts start_mask, the mask
-// BlockQuitSignals returned, back at once, so that SDL_WaitEvent sees the
-// signals as a program that never blocked them. Borrows the connection:
-// SDL keeps it open until SDL_Quit.
+// Right after SDL_SetVideoMode, where SDL talks to an X server: makes the
+// loss of the connection (the server ending or closing it) end the
+// process at once with status 1, after the one line "Lost the connection
+// to the X server, quitting." on standard error. The exit handlers are
+// not run: Xlib's own handler would call exit, and SDL 2's SDL_Quit then
+// waits for replies on the dead connection for good. Elsewhere it does
+// nothing. Replaces whatever I/O error handler SDL set.
+void EndOnLostXConnection();
+
+// After SDL_SetVideoMode: finds SDL's X connection through SDL_GetWMInfo,
+// or else, under the compatibility library (its SDL12COMPAT_GetWindow),
+// SDL 2's Wayland connection through SDL 2's SDL_GetWindowWMInfo and the
+// calls of the libwayland-client SDL 2 has loaded; it never opens a
+// connection of its own, nor loads a library. Without either, it puts
+// start_mask, the mask BlockQuitSignals returned, back at once, so that
+// SDL_WaitEvent sees the signals as a program that never blocked them.
+// Borrows the connection: SDL keeps it open until SDL_Quit.
 EventWait StartEventWait(const sigset_t& start_mask);
 
 // Takes the next event into event, as SDL_WaitEvent does: returns 1 when
 // one was delivered and 0 when waiting failed, with the reason in
 // SDL_GetError. Before sleeping it hands SDL every event already queued,
-// by SDL or inside Xlib, and flushes what SDL left in Xlib's output
-// buffer. For 50 ms after it is called it looks again every 10 ms, as
-// SDL_WaitEvent does, so that a library that shows updates only from a
-// look for events shows the last one; then it sleeps until the X server
-// sends something or a signal is caught. The connection closing fails
-// the wait rather than spinning.
+// by SDL, inside Xlib or in libwayland's queue, and flushes what SDL left
+// in the connection's output buffer. For 50 ms after it is called it
+// looks again every 10 ms, as SDL_WaitEvent does, so that a library that
+// shows updates only from a look for events shows the last one; then it
+// sleeps until the server sends something or a signal is caught. On
+// Wayland, what arrives is read into libwayland's queues, never
+// dispatched: SDL's next look does that. The connection closing fails
+// the wait rather than spinning, unless SDL's last look turns it into a
+// quit event, as SDL 2 does on Wayland.
 int WaitForEvent(const EventWait& wait, SDL_Event& event);
 
 #endif

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Couldn't create a surface: %s\n", SDL_GetError());
         return -1;
     }
+    // Before the caption, which the tests find the window by.
+    EndOnLostXConnection();
     PrepareScreen(screen);
     Session session{screen, MapColours(screen->format), GameState{}, paths.board,
                     command_line.letters ? PegLetters::kShown : PegLetters::kNone};
