@@ -80,7 +80,10 @@ TEST_F(FontDrawTextAllocation, CounterSeesAllocationsOfSdlAndOfNew) {
     SDL_FreeSurface(surface);
     EXPECT_GT(AllocationCount(), before);
     const long before_new = AllocationCount();
-    delete new std::string(64, 'x');
+    // Through a volatile pointer, as a compiler may drop a new that is
+    // deleted at once.
+    std::string* volatile kept = new std::string(64, 'x');
+    delete kept;
     EXPECT_GT(AllocationCount(), before_new);
 }
 

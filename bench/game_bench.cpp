@@ -73,7 +73,7 @@ void EvaluateOnePair(benchmark::State& state) {
         game.secret_matched.fill(0);
         game.guess_matched.fill(0);
         wins += EvaluateGuess(screen, game.secret, game.secret_matched, game.guess,
-                              game.guess_matched, colours, RowTop(kFirstRow));
+                              game.guess_matched, colours, RowTop(kFirstRow), PegLetters::kNone);
         pair = (pair + kPairStride) & (kPairCount - 1);
     }
     state.counters["wins"] = static_cast<double>(wins);
@@ -97,8 +97,9 @@ void EvaluateAllPairs(benchmark::State& state) {
             FillCode(game.guess, pair & (kCodeCount - 1));
             game.secret_matched.fill(0);
             game.guess_matched.fill(0);
-            wins += EvaluateGuess(screen, game.secret, game.secret_matched, game.guess,
-                                  game.guess_matched, colours, RowTop(kFirstRow));
+            wins +=
+                EvaluateGuess(screen, game.secret, game.secret_matched, game.guess,
+                              game.guess_matched, colours, RowTop(kFirstRow), PegLetters::kNone);
         }
     }
     state.counters["wins"] = static_cast<double>(wins);
@@ -125,7 +126,7 @@ void PressSlotKey(benchmark::State& state) {
     Uint8* keys = SDL_GetKeyState(nullptr);
     keys[SDLK_1] = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(HandleKeyDown(screen, colours, game));
+        benchmark::DoNotOptimize(HandleKeyDown(screen, colours, game, PegLetters::kNone));
     }
     keys[SDLK_1] = 0;
 }
@@ -136,7 +137,7 @@ void ClickSlot(benchmark::State& state) {
     GameState game = FreshGame();
     SDL_WarpMouse(kSlotX, kSlotY);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(HandleMouseButtonDown(screen, colours, game));
+        benchmark::DoNotOptimize(HandleMouseButtonDown(screen, colours, game, PegLetters::kNone));
     }
 }
 

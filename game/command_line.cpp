@@ -8,10 +8,11 @@ constexpr const char* kProgramName = "zorvik";
 constexpr const char* kGameName = "Zorvik Mind";
 constexpr const char* kHelpOption = "--help";
 constexpr const char* kVersionOption = "--version";
+constexpr const char* kLettersOption = "--letters";
 
 // The keys match controls.h; the manual page and the README say the same.
 constexpr const char* kUsage =
-    "Usage: zorvik [--help | --version]\n"
+    "Usage: zorvik [--help | --version | --letters]\n"
     "Break the hidden code of four coloured pegs in ten rows.\n"
     "\n"
     "Controls:\n"
@@ -25,7 +26,9 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  --version        show the version and exit\n"
+    "  --letters        play with each colour's key letter on its pegs, in the\n"
+    "                   frame of the chosen colour and on the revealed code\n";
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
@@ -45,12 +48,16 @@ CommandLineOutcome ReadCommandLine(int argc, const char* const* argv, std::FILE*
         return {true, 0};
     }
     const char* option = argv[1];
-    const bool known = Is(option, kHelpOption) || Is(option, kVersionOption);
+    const bool known =
+        Is(option, kHelpOption) || Is(option, kVersionOption) || Is(option, kLettersOption);
     if (!known) {
         return RejectArgument(option, error);
     }
     if (argc > 2) {
         return RejectArgument(argv[2], error);
+    }
+    if (Is(option, kLettersOption)) {
+        return {true, 0, true};
     }
     if (Is(option, kHelpOption)) {
         std::fputs(kUsage, out);

@@ -1,14 +1,16 @@
-// The options the game understands before it starts: --help and
-// --version. With no argument the game just starts.
+// The options the game understands before it starts: --help, --version
+// and --letters. With no argument the game just starts.
 #ifndef ZORVIK_GAME_COMMAND_LINE_H
 #define ZORVIK_GAME_COMMAND_LINE_H
 
 #include <cstdio>
 
-// Whether the game should start, and else the status to exit with.
+// Whether the game should start, and how, and else the status to exit
+// with.
 struct CommandLineOutcome {
     bool start_game;
-    int exit_status;  // meaningful only when start_game is false
+    int exit_status;       // meaningful only when start_game is false
+    bool letters = false;  // --letters: the pegs carry their key letters
 };
 
 // Exit status for a command line the game does not understand.
@@ -17,6 +19,7 @@ inline constexpr int kUsageErrorStatus = 2;
 // Reads argv[1] to argv[argc - 1] (argv[0] is not read) and answers on
 // out and error, which the caller owns:
 // - no argument: writes nothing; the game starts;
+// - "--letters" alone: writes nothing; the game starts with letters;
 // - "--help" alone: the usage and the controls on out; exit status 0;
 // - "--version" alone: "Zorvik Mind <version>" and a line end on out;
 //   exit status 0;

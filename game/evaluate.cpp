@@ -26,12 +26,12 @@ void ClearRow(PegRow& row) { row.fill(0); }
 
 Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_matched,
                      PegRow& guess, PegRow& guess_matched, const ColourTable& colours,
-                     Sint32 row_top) {
+                     Sint32 row_top, PegLetters letters) {
     const PegCounts counts = PairPegs(secret, secret_matched, guess, guess_matched);
     PaintMarkers(screen, kExactColumn, counts.exact, PixelOf(colours, kBlack), row_top);
     if (counts.exact == kWinningCount) {
         FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You WIN!!!");
-        RevealCode(screen, secret, colours);
+        RevealCode(screen, secret, colours, letters);
         return 1;
     }
     PaintMarkers(screen, kColourColumn, counts.colour, PixelOf(colours, kWhite), row_top);
@@ -42,10 +42,10 @@ Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_m
     return 0;
 }
 
-void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours) {
+void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
+                PegLetters letters) {
     for (int index = 0; index < kPegsPerRow; ++index) {
-        SDL_Rect cell = RevealRect(index);
-        SDL_FillRect(screen, &cell, PixelOf(colours, secret[index]));
+        PaintPeg(screen, RevealRect(index), colours, secret[index], letters);
         SDL_UpdateRect(screen, 0, 0, 0, 0);
     }
 }

@@ -3,6 +3,7 @@
 #define ZORVIK_GAME_EVALUATE_H
 
 #include "game.h"
+#include "peg_letters.h"
 
 // Scores guess (values 1 to 8, all flags 0) against secret with PairPegs
 // and paints the markers beside the row at row_top: black markers for
@@ -10,13 +11,16 @@
 // On four exact matches it draws "You WIN!!!", reveals the code and
 // returns 1, leaving guess and the flags as they are and the colour
 // column unpainted. Otherwise it updates the whole screen, clears guess
-// and every flag to 0 and returns 0. Uses the default font.
+// and every flag to 0 and returns 0. Uses the default font; letters goes
+// on to RevealCode.
 Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_matched,
                      PegRow& guess, PegRow& guess_matched, const ColourTable& colours,
-                     Sint32 row_top);
+                     Sint32 row_top, PegLetters letters);
 
 // Paints the four pegs of secret (values 1 to 8) into the reveal strip,
-// left to right, updating the whole screen after each. Changes no state.
-void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours);
+// left to right, each with its letter as letters says, updating the whole
+// screen after each. Changes no state.
+void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
+                PegLetters letters);
 
 #endif

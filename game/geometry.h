@@ -37,7 +37,8 @@ constexpr Area Covered(const SDL_Rect& rect) {
 inline constexpr Sint32 kScreenWidth = 480;
 inline constexpr Sint32 kScreenHeight = 480;
 // Requested depth: 0 asks for the display's own, and any depth that comes
-// back is accepted. A paletted screen gets the game's palette (palette.h).
+// back is accepted. A paletted screen gets the game's palette
+// (GamePalette in screen_setup.h, built in screen_setup.cpp).
 inline constexpr int kScreenBitsPerPixel = 0;
 
 // Rows are numbered 10 (bottom, the first guess) to 1 (top).

@@ -57,7 +57,7 @@ Pointer ReadPointer() {
 
 // Colour and slot keys; returns whether any slot took the colour.
 bool ApplyPlayKeys(SDL_Surface* screen, const ColourTable& colours, GameState& state,
-                   const Uint8* keys) {
+                   PegLetters letters, const Uint8* keys) {
     for (int index = 0; index < kColourCount; ++index) {
         if (keys[kColourKeys[index]]) {
             state.selected_colour = index + 1;
@@ -68,7 +68,7 @@ bool ApplyPlayKeys(SDL_Surface* screen, const ColourTable& colours, GameState& s
     for (int index = 0; index < kPegsPerRow; ++index) {
         if (keys[kSlotKeys[index]]) {
             state.guess[index] = state.selected_colour;
-            Fill(screen, SlotRect(index, row_top), PixelOf(colours, state.selected_colour));
+            PaintPeg(screen, SlotRect(index, row_top), colours, state.selected_colour, letters);
             placed = true;
         }
     }
@@ -77,31 +77,32 @@ bool ApplyPlayKeys(SDL_Surface* screen, const ColourTable& colours, GameState& s
 
 }  // namespace
 
-KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameState& state) {
+KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameState& state,
+                         PegLetters letters) {
     const Uint8* keys = SDL_GetKeyState(nullptr);
     if (keys[kNewGameKey]) {
         return KeyOutcome::kNewGame;
     }
-    const bool placed = !GameIsOver(state) && ApplyPlayKeys(screen, colours, state, keys);
+    const bool placed = !GameIsOver(state) && ApplyPlayKeys(screen, colours, state, letters, keys);
     if (!placed) {
-        Fill(screen, kSelectionIndicator, PixelOf(colours, state.selected_colour));
+        PaintPeg(screen, kSelectionIndicator, colours, state.selected_colour, letters);
     }
     UpdateScreen(screen);
     if (keys[kSubmitKey] && !GameIsOver(state) && GuessIsComplete(state)) {
-        SubmitGuess(screen, colours, state);
+        SubmitGuess(screen, colours, state, letters);
     }
     return keys[kQuitKey] ? KeyOutcome::kQuit : KeyOutcome::kRedrawMenu;
 }
 
 ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colours,
-                                   GameState& state) {
+                                   GameState& state, PegLetters letters) {
     const Pointer pointer = ReadPointer();
     if (Contains(kNewGameButton.click, pointer.x, pointer.y)) {
         return ClickOutcome::kNewGame;
     }
     if (Contains(kMakeGuessButton.click, pointer.x, pointer.y) && GuessIsComplete(state) &&
         !GameIsOver(state)) {
-        SubmitGuess(screen, colours, state);
+        SubmitGuess(screen, colours, state, letters);
     }
     SDL_Rect target = kSelectionIndicator;
     if (!GameIsOver(state)) {
@@ -116,7 +117,7 @@ ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colou
             target = SlotRect(slot, row_top);
         }
     }
-    Fill(screen, target, PixelOf(colours, state.selected_colour));
+    PaintPeg(screen, target, colours, state.selected_colour, letters);
     UpdateScreen(screen);
     return ClickOutcome::kPainted;
 }
@@ -131,13 +132,14 @@ void DrawMenu(SDL_Surface* screen, const GameState& state) {
     SDL_UpdateRect(screen, kMenuStrip.x, kMenuStrip.y, kMenuStrip.w, kMenuStrip.h);
 }
 
-void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& state) {
+void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& state,
+                 PegLetters letters) {
     const Sint32 row_top = RowTop(state.row);
     --state.row;
     state.won = EvaluateGuess(screen, state.secret, state.secret_matched, state.guess,
-                              state.guess_matched, colours, row_top);
+                              state.guess_matched, colours, row_top, letters);
     if (state.row == 0 && state.won != 1) {
-        RevealCode(screen, state.secret, colours);
+        RevealCode(screen, state.secret, colours, letters);
         FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You Lose!");
         UpdateScreen(screen);
     }

@@ -6,6 +6,7 @@
 #define ZORVIK_GAME_INPUT_H
 
 #include "game.h"
+#include "peg_letters.h"
 
 enum class KeyOutcome {
     kNewGame,     // n is down: nothing else was done; the caller starts a game
@@ -21,16 +22,19 @@ enum class ClickOutcome {
 // One key-down: colour keys (a z s x d c f v) choose, slot keys (1 to 4)
 // place the chosen colour into the current row, Return submits a full
 // row; the last three only while the game is not over. Repaints each
-// placed slot, or else the selection indicator, in the chosen colour and
-// updates the whole screen. Return is acted on before Escape is reported.
-KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameState& state);
+// placed slot, or else the selection indicator, in the chosen colour
+// (with its letter as letters says) and updates the whole screen. Return
+// is acted on before Escape is reported.
+KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameState& state,
+                         PegLetters letters);
 
 // One press of any mouse button at the pointer: New Game, Make Guess
 // (with a full row), a palette cell or a slot of the current row, the
 // last three only while the game is not over. Repaints the placed slot,
-// or else the selection indicator, and updates the whole screen.
+// or else the selection indicator (with its letter as letters says), and
+// updates the whole screen.
 ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colours,
-                                   GameState& state);
+                                   GameState& state, PegLetters letters);
 
 // Redraws both menu buttons, the one under the pointer in the lighter
 // grey (Make Guess only while the game is not over), with their labels in
@@ -39,8 +43,9 @@ void DrawMenu(SDL_Surface* screen, const GameState& state);
 
 // Scores the current row (callers check it is full and the game is not
 // over), moves one row up and stores the result in won. After the tenth
-// row without a win it reveals the code, draws "You Lose!" and updates
-// the whole screen.
-void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& state);
+// row without a win it reveals the code (its pegs lettered as letters
+// says), draws "You Lose!" and updates the whole screen.
+void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& state,
+                 PegLetters letters);
 
 #endif

@@ -9,9 +9,7 @@
 namespace {
 
 EventResult NewGame(Session& session) {
-    return StartGame(session.screen, session.board_path, session.state) == 1
-               ? EventResult::kWait
-               : EventResult::kBoardFailed;
+    return StartSessionGame(session) == 1 ? EventResult::kWait : EventResult::kBoardFailed;
 }
 
 void LogActivation(const SDL_ActiveEvent& active) {
@@ -21,7 +19,7 @@ void LogActivation(const SDL_ActiveEvent& active) {
 }
 
 EventResult OnKeyDown(Session& session) {
-    switch (HandleKeyDown(session.screen, session.colours, session.state)) {
+    switch (HandleKeyDown(session.screen, session.colours, session.state, session.letters)) {
         case KeyOutcome::kNewGame:
             return NewGame(session);
         case KeyOutcome::kQuit:
@@ -34,7 +32,7 @@ EventResult OnKeyDown(Session& session) {
 }
 
 EventResult OnMouseButtonDown(Session& session) {
-    if (HandleMouseButtonDown(session.screen, session.colours, session.state) ==
+    if (HandleMouseButtonDown(session.screen, session.colours, session.state, session.letters) ==
         ClickOutcome::kNewGame) {
         return NewGame(session);
     }
@@ -42,6 +40,18 @@ EventResult OnMouseButtonDown(Session& session) {
 }
 
 }  // namespace
+
+Sint32 StartSessionGame(Session& session) {
+    if (StartGame(session.screen, session.board_path, session.state) != 1) {
+        return 0;
+    }
+    if (session.letters == PegLetters::kShown) {
+        PaintPeg(session.screen, kSelectionIndicator, session.colours,
+                 session.state.selected_colour, session.letters);
+        SDL_UpdateRect(session.screen, 0, 0, 0, 0);
+    }
+    return 1;
+}
 
 EventResult HandleEvent(const SDL_Event& event, Session& session) {
     switch (event.type) {

@@ -5,6 +5,7 @@
 
 #include "event_wait.h"
 #include "game.h"
+#include "peg_letters.h"
 
 // Everything an event may touch; owned by the entry function.
 struct Session {
@@ -12,6 +13,7 @@ struct Session {
     ColourTable colours;
     GameState state;
     const char* board_path;
+    PegLetters letters = PegLetters::kNone;  // kShown with --letters, for the whole run
 };
 
 enum class EventResult {
@@ -20,6 +22,12 @@ enum class EventResult {
     kBoardFailed,    // a new game's board picture did not load (message printed)
     kQuitRequested,  // the window's close request
 };
+
+// Starts a game with StartGame on the session's screen, board and state.
+// With letters shown, then paints the selection indicator in the chosen
+// colour (black, as the board picture has it) with its letter and
+// updates the whole screen. Returns StartGame's result, 1 or 0.
+Sint32 StartSessionGame(Session& session);
 
 // Handles one event: key-downs, pointer motion and button presses go to
 // the input handlers (and a new game to StartGame), activation changes

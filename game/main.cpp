@@ -2,8 +2,8 @@
 // the colour table, the one game state and the data paths for the whole
 // run. Returns 0 when the player quits with Escape and -1 after any
 // start-up or load failure; SDL_Quit runs at every exit once SDL is up.
-// --help and --version answer and return 0, any other argument returns 2,
-// all three before SDL starts.
+// --help and --version answer and return 0, any other argument but
+// --letters returns 2, all three before SDL starts.
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     // Before the caption, which the tests find the window by.
     EndOnLostXConnection();
     PrepareScreen(screen);
-    Session session{screen, MapColours(screen->format), GameState{}, paths.board};
+    Session session{screen, MapColours(screen->format), GameState{}, paths.board,
+                    command_line.letters ? PegLetters::kShown : PegLetters::kNone};
     SDL_Surface* loaded_font = LoadPicture(paths.font);
     if (loaded_font == nullptr) {
         std::printf("font didnt load: %s", SDL_GetError());
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     SDL_Surface* font = ToDisplayFormatAlpha(loaded_font);
     FontUseDefault(font);
     SDL_WM_SetCaption(kCaption, kCaption);
-    if (StartGame(screen, paths.board, session.state) != 1) {
+    if (StartSessionGame(session) != 1) {
         return -1;
     }
     const int result = RunEventLoop(session, StartEventWait(start_mask));

@@ -29,7 +29,12 @@ bool Exists(const char* path) {
 void FadeIn(SDL_Surface* screen, SDL_Surface* board) {
     for (int alpha = 0;; alpha += kFadeStep) {
         const Uint8 pass_alpha = alpha > kFadeLastBelowOpaque ? SDL_ALPHA_OPAQUE : alpha;
-        SDL_SetAlpha(board, SDL_SRCALPHA, pass_alpha);
+        // The opaque pass is a plain copy, which an opaque blend is anyway:
+        // under sdl2-compat on SDL 3 a blend onto a paletted screen picks
+        // its entries as if the palette were SDL's default one, and only a
+        // copy leaves the board in the screen's own colours.
+        const Uint32 blend = pass_alpha == SDL_ALPHA_OPAQUE ? 0 : SDL_SRCALPHA;
+        SDL_SetAlpha(board, blend, pass_alpha);
         SDL_Rect source{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
         SDL_Rect target = source;
         SDL_BlitSurface(board, &source, screen, &target);

@@ -44,11 +44,20 @@ std::string Refusal(const std::string& argument) {
     return "zorvik: unexpected argument '" + argument + "'; try 'zorvik --help'\n";
 }
 
-TEST(CommandLine, NoArgumentStartsTheGameSilently) {
-    const Answer answer = Read({});
-    EXPECT_TRUE(answer.outcome.start_game);
-    EXPECT_EQ(answer.out, "");
-    EXPECT_EQ(answer.error, "");
+TEST(CommandLine, NoArgumentOrLettersStartsTheGameSilently) {
+    struct Start {
+        std::vector<const char*> arguments;
+        bool letters;
+    };
+    const Start kStarts[] = {{{}, false}, {{"--letters"}, true}};
+    for (const Start& start : kStarts) {
+        const Answer answer = Read(start.arguments);
+        SCOPED_TRACE(start.letters ? "--letters" : "no argument");
+        EXPECT_TRUE(answer.outcome.start_game);
+        EXPECT_EQ(answer.outcome.letters, start.letters);
+        EXPECT_EQ(answer.out, "");
+        EXPECT_EQ(answer.error, "");
+    }
 }
 
 TEST(CommandLine, VersionNamesTheGameAndItsVersion) {
@@ -64,7 +73,8 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
     EXPECT_FALSE(answer.outcome.start_game);
     EXPECT_EQ(answer.outcome.exit_status, 0);
     EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version]\n", 0), 0u) << answer.out;
+    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version | --letters]\n", 0), 0u)
+        << answer.out;
     // The keys as the game reads them; letters and digits are their own
     // SDL key symbols.
     std::string colour_keys;
@@ -83,6 +93,7 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
         "\n  Escape           quit",
         "\n  --help ",
         "\n  --version ",
+        "\n  --letters        play with each colour's key letter on its pegs",
     };
     for (const std::string& line : lines) {
         EXPECT_NE(answer.out.find(line), std::string::npos) << line << "\nin:\n" << answer.out;
@@ -104,6 +115,12 @@ TEST(CommandLine, AnythingElseIsNamedOnStandardErrorWithStatusTwo) {
         {{"--help", "extra"}, "extra"},
         {{"--version", "--help"}, "--help"},
         {{"--help", "--help"}, "--help"},
+        // --letters changes how the game plays, so it stands alone too.
+        {{"--letters", "--help"}, "--help"},
+        {{"--version", "--letters"}, "--letters"},
+        {{"--letters", "--letters"}, "--letters"},
+        {{"--letter"}, "--letter"},
+        {{"--letters=yes"}, "--letters=yes"},
     };
     for (const Refused& refused : kRefused) {
         const Answer answer = Read(refused.arguments);

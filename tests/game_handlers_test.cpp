@@ -28,6 +28,7 @@
 #include "font.h"
 #include "input.h"
 #include "loop.h"
+#include "peg_letters.h"
 #include "start.h"
 
 namespace {
@@ -337,16 +338,17 @@ testing::AssertionResult StateIs(const GameState& actual, const GameState& expec
            << "state is\n  " << Describe(actual) << "\nexpected\n  " << Describe(expected);
 }
 
-KeyOutcome PressKeys(const std::vector<SDLKey>& keys, GameState& state) {
+KeyOutcome PressKeys(const std::vector<SDLKey>& keys, GameState& state,
+                     PegLetters letters = PegLetters::kNone) {
     HoldKeys(keys);
-    const KeyOutcome outcome = HandleKeyDown(display.screen, display.colours, state);
+    const KeyOutcome outcome = HandleKeyDown(display.screen, display.colours, state, letters);
     ReleaseKeys();
     return outcome;
 }
 
-ClickOutcome ClickAt(int x, int y, GameState& state) {
+ClickOutcome ClickAt(int x, int y, GameState& state, PegLetters letters = PegLetters::kNone) {
     PointAt(x, y);
-    return HandleMouseButtonDown(display.screen, display.colours, state);
+    return HandleMouseButtonDown(display.screen, display.colours, state, letters);
 }
 
 // Every suite opens the dummy display once; every test starts on the
@@ -650,8 +652,9 @@ TEST_F(ScoredRow, MarkersFillInOrderAndXMarksACountOfZero) {
             PegRow secret_matched{};
             PegRow guess = score.guess;
             PegRow guess_matched{};
-            const Sint32 result = EvaluateGuess(display.screen, score.secret, secret_matched, guess,
-                                                guess_matched, display.colours, row_top);
+            const Sint32 result =
+                EvaluateGuess(display.screen, score.secret, secret_matched, guess, guess_matched,
+                              display.colours, row_top, PegLetters::kNone);
             ExpectScore(row_top, score.exact, score.colour);
             const std::string where =
                 std::string(score.name) + " at row_top " + std::to_string(row_top);
@@ -673,8 +676,9 @@ TEST_F(ScoredRow, WinShowsFourBlackMarkersTheMessageAndTheCodeAndKeepsTheRow) {
         PegRow secret_matched{};
         PegRow guess = kCode;
         PegRow guess_matched{};
-        const Sint32 result = EvaluateGuess(display.screen, kCode, secret_matched, guess,
-                                            guess_matched, display.colours, row_top);
+        const Sint32 result =
+            EvaluateGuess(display.screen, kCode, secret_matched, guess, guess_matched,
+                          display.colours, row_top, PegLetters::kNone);
         EXPECT_EQ(result, 1);
         // No "X" in the colour column: ExpectScore draws none on a win.
         ExpectScore(row_top, 4, 0);
@@ -699,7 +703,7 @@ TEST_F(ScoredRow, TheTextsTheseChecksExpectLeaveInk) {
 
 TEST_F(ScoredRow, RevealPaintsExactlyTheFourCellsAndChangesNoState) {
     const PegRow secret{8, 1, 7, 2};
-    RevealCode(display.screen, secret, display.colours);
+    RevealCode(display.screen, secret, display.colours, PegLetters::kNone);
     ExpectReveal(secret);
     EXPECT_TRUE(ScreenShowsExpected());
     EXPECT_EQ(display.updates, FourWholeScreenUpdates());
@@ -837,15 +841,15 @@ TEST_F(GameEnd, AfterAWinOrALossOnlyNewGameAndEscapeAct) {
                 case Act::kKeys: {
                     HoldKeys(probe.keys);
                     const KeyOutcome outcome =
-                        HandleKeyDown(display.screen, display.colours, state);
+                        HandleKeyDown(display.screen, display.colours, state, PegLetters::kNone);
                     ReleaseKeys();
                     new_game = outcome == KeyOutcome::kNewGame;
                     quit = outcome == KeyOutcome::kQuit;
                     break;
                 }
                 case Act::kClick:
-                    new_game = HandleMouseButtonDown(display.screen, display.colours, state) ==
-                               ClickOutcome::kNewGame;
+                    new_game = HandleMouseButtonDown(display.screen, display.colours, state,
+                                                     PegLetters::kNone) == ClickOutcome::kNewGame;
                     break;
                 case Act::kMenu:
                     DrawMenu(display.screen, state);
@@ -1126,6 +1130,113 @@ TEST_F(EventDispatch, EveryMouseButtonActsAtThePointerAlike) {
         EXPECT_TRUE(StateIs(session.state, expected)) << "button " << int{button};
         EXPECT_TRUE(ScreenShowsExpected()) << "button " << int{button};
     }
+}
+
+// ---- Key letters on the pegs ----
+
+// A peg as the screen should show it with letters. How a letter is drawn
+// is checked pixel by pixel in peg_letters_test.cpp; the question here is
+// whether every repaint of a peg, and only of a peg, letters it.
+void ExpectLetteredPeg(const SDL_Rect& peg, PegColour colour) {
+    PaintPeg(display.expected, peg, display.colours, colour, PegLetters::kShown);
+}
+
+// Plays one row with letters, by keys or by clicks. Slot 1 takes the
+// row's last colour first and then its own painted over it, so that a
+// letter left behind would show.
+void PlayLetteredRow(bool by_keys, const PegRow& pegs, GameState& state) {
+    constexpr PegLetters kLetters = PegLetters::kShown;
+    const auto place = [&](int slot, PegColour colour) {
+        if (by_keys) {
+            EXPECT_EQ(PressKeys({kColourKeyOf[colour - 1], kSlotKeyOf[slot]}, state, kLetters),
+                      KeyOutcome::kRedrawMenu);
+            return;
+        }
+        const Cell& cell = kPalette[colour - 1];
+        ClickAt((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, state, kLetters);
+        ClickAt(kSlotLeft[slot] + 19, RowTopOf(state.row) + 15, state, kLetters);
+    };
+    place(0, pegs[3]);
+    for (int slot = 0; slot < 4; ++slot) {
+        place(slot, pegs[slot]);
+    }
+    if (by_keys) {
+        PressKeys({SDLK_RETURN}, state, kLetters);
+    } else {
+        ClickAt(kButtonX, kMakeGuessY, state, kLetters);
+    }
+}
+
+using LetteredPegs = GameScreen;
+
+TEST_F(LetteredPegs, EveryPaintedPegCarriesItsLetterThroughALossAndAWin) {
+    struct ScoredGuess {
+        PegRow pegs;
+        int exact;
+        int colour;
+    };
+    // Against kSecret (3 4 6 5), and all eight colours between them.
+    const ScoredGuess kRows[] = {{{1, 2, 7, 8}, 0, 0}, {{3, 5, 4, 1}, 1, 2}, {{6, 6, 2, 2}, 0, 1}};
+    for (bool by_keys : {true, false}) {
+        const std::string way = by_keys ? "keys" : "clicks";
+        ClearScreens();
+        GameState state = FreshGame();
+        PegColour last_chosen = kBlack;
+        for (int row = 10; row >= 1; --row) {
+            const ScoredGuess& guess = kRows[(10 - row) % 3];
+            PlayLetteredRow(by_keys, guess.pegs, state);
+            for (int slot = 0; slot < 4; ++slot) {
+                ExpectLetteredPeg(SlotOf(slot, row), guess.pegs[slot]);
+            }
+            ExpectScore(RowTopOf(row), guess.exact, guess.colour);
+            last_chosen = guess.pegs[3];
+        }
+        ExpectLetteredPeg(kIndicator, last_chosen);
+        for (int index = 0; index < 4; ++index) {
+            ExpectLetteredPeg(RevealCellOf(index), kSecret[index]);
+        }
+        ExpectText(kMessageX, kMessageY, "You Lose!");
+        EXPECT_EQ(state.row, 0) << way;
+        EXPECT_TRUE(ScreenShowsExpected()) << way << ", lost";
+
+        ClearScreens();
+        state = FreshGame();
+        PlayLetteredRow(by_keys, kSecret, state);
+        for (int index = 0; index < 4; ++index) {
+            ExpectLetteredPeg(SlotOf(index, 10), kSecret[index]);
+            ExpectLetteredPeg(RevealCellOf(index), kSecret[index]);
+        }
+        ExpectLetteredPeg(kIndicator, kSecret[3]);
+        ExpectScore(RowTopOf(10), 4, 0);
+        ExpectText(kMessageX, kMessageY, "You WIN!!!");
+        EXPECT_EQ(state.won, 1) << way;
+        EXPECT_TRUE(ScreenShowsExpected()) << way << ", won";
+    }
+}
+
+TEST_F(LetteredPegs, NewGameLettersTheFrameOfTheChosenColourAndAFailedOnePaintsNothing) {
+    Session session = NewSession(kBoardPath);
+    session.letters = PegLetters::kShown;
+    session.state.row = 3;
+    session.state.selected_colour = 6;
+    HoldKeys({SDLK_n});
+    EXPECT_EQ(HandleEvent(EventOfType(SDL_KEYDOWN), session), EventResult::kWait);
+    GameState expected = FreshGame();
+    expected.secret = session.state.secret;
+    ExpectBoard();
+    ExpectLetteredPeg(kIndicator, kBlack);
+    EXPECT_TRUE(StateIs(session.state, expected));
+    EXPECT_TRUE(ScreenShowsExpected());
+
+    ClearScreens();
+    Session failing = NewSession(kMissingBoardPath);
+    failing.letters = PegLetters::kShown;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(HandleEvent(EventOfType(SDL_KEYDOWN), failing), EventResult::kBoardFailed);
+    testing::internal::GetCapturedStdout();
+    ReleaseKeys();
+    EXPECT_TRUE(ScreenShowsExpected());
+    EXPECT_EQ(display.updates, "");
 }
 
 }  // namespace

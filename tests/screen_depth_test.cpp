@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "SDL_image.h"
 #include "game.h"
+#include "game_screen.h"
 #include "screen_setup.h"
 #include "start.h"
 
@@ -27,26 +27,6 @@ constexpr int kDepths[] = {8, 32};
 // black, or in a palette without its colours, is off by far more.
 constexpr int kPalettedChannelTolerance = 64;
 
-struct Shown {
-    Uint8 red;
-    Uint8 green;
-    Uint8 blue;
-};
-
-Shown ColourAt(const SDL_Surface* surface, int x, int y) {
-    const int bytes = surface->format->BytesPerPixel;
-    const Uint8* at = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
-    Uint32 pixel = 0;
-    std::memcpy(&pixel, at, bytes);  // little-endian machines only, like SDL_image's 24-bit rows
-    Shown shown{};
-    SDL_GetRGB(pixel, surface->format, &shown.red, &shown.green, &shown.blue);
-    return shown;
-}
-
-bool Same(const Shown& shown, const Rgb& rgb) {
-    return shown.red == rgb.red && shown.green == rgb.green && shown.blue == rgb.blue;
-}
-
 int ChannelDistance(const Shown& a, const Shown& b) {
     return std::max(
         {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
@@ -55,12 +35,8 @@ int ChannelDistance(const Shown& a, const Shown& b) {
 class ScreenDepthTest : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        screen_ = SDL_SetVideoMode(kScreenWidth, kScreenHeight, GetParam(), SDL_SWSURFACE);
-        ASSERT_NE(screen_, nullptr) << SDL_GetError();
-        ASSERT_EQ(screen_->format->BitsPerPixel, GetParam());
+        ASSERT_TRUE(OpenGameScreen(GetParam(), screen_));
         ASSERT_EQ(screen_->format->palette != nullptr, GetParam() == 8);
-        PrepareScreen(screen_);
     }
     void TearDown() override { SDL_Quit(); }
 
@@ -68,7 +44,7 @@ protected:
     Shown Painted(Uint32 pixel) {
         SDL_Rect square{0, 0, 4, 4};
         SDL_FillRect(screen_, &square, pixel);
-        return ColourAt(screen_, 1, 1);
+        return ShownAt(screen_, 1, 1);
     }
 
     SDL_Surface* screen_ = nullptr;
@@ -77,7 +53,7 @@ protected:
 TEST_P(ScreenDepthTest, StartsBlackAndPaintsPegColoursAndMenuGreysExactly) {
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
-            ASSERT_TRUE(Same(ColourAt(screen_, x, y), kPegRgb[kBlack - 1])) << x << ", " << y;
+            ASSERT_TRUE(Same(ShownAt(screen_, x, y), kPegRgb[kBlack - 1])) << x << ", " << y;
         }
     }
     const ColourTable colours = MapColours(screen_->format);
@@ -102,7 +78,7 @@ TEST_P(ScreenDepthTest, BoardShowsAfterTheFade) {
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
             worst =
-                std::max(worst, ChannelDistance(ColourAt(screen_, x, y), ColourAt(board, x, y)));
+                std::max(worst, ChannelDistance(ShownAt(screen_, x, y), ShownAt(board, x, y)));
         }
     }
     SDL_FreeSurface(board);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Throwaway Debian roots, for the tests that need a release other than the
 # machine's own (or a clean one). Needs root, debootstrap and chroot.
-#   tools/debian-root.sh make RELEASE DIR    a minbase root of RELEASE (bookworm, trixie, ...)
+#   tools/debian-root.sh make RELEASE DIR    a minbase root of RELEASE (bookworm, trixie, testing)
 #                                            in DIR, from the mirror this machine's apt
 #                                            uses, with apt sources for RELEASE, its
 #                                            updates and its security archive
@@ -45,11 +45,24 @@ make_root() {
     }
     rm -f "$dir.debootstrap.log"
     rm -rf "$dir/etc/apt/sources.list.d/"*
-    cat >"$dir/etc/apt/sources.list" <<SOURCES
+    if [ "$release" = testing ]; then
+        # Debian testing has no updates suite.
+        cat >"$dir/etc/apt/sources.list" <<SOURCES
+deb $mirror $release main
+deb $security $release-security main
+SOURCES
+        # The archive this machine reads may be a snapshot of a past day,
+        # and testing's Release file is valid for a week only: apt would
+        # refuse it as expired. Stable releases carry no such limit, so
+        # only this root's apt is told to accept it.
+        echo 'Acquire::Check-Valid-Until "false";' >"$dir/etc/apt/apt.conf.d/99snapshot-archive"
+    else
+        cat >"$dir/etc/apt/sources.list" <<SOURCES
 deb $mirror $release main
 deb $mirror $release-updates main
 deb $security $release-security main
 SOURCES
+    fi
     # Services never start inside the root.
     printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
     chmod 755 "$dir/usr/sbin/policy-rc.d"

@@ -1,20 +1,22 @@
 #!/bin/bash
 # Takes a screenshot of the game in play, for the README.
 #
-# Usage: tools/screenshot.sh BUILD_DIR OUTPUT.png
+# Usage: tools/screenshot.sh BUILD_DIR OUTPUT.png [--letters]
 #
-# Starts a private Xvfb server, runs BUILD_DIR/game/zorvik from a scratch
-# folder holding copies of data/'s pictures, plays three rows and half of
-# a fourth with the keys, puts the pointer on Make Guess so that it
-# lights up, and saves the game window (480 by 480) as OUTPUT.png.
+# Starts a private Xvfb server, runs BUILD_DIR/game/zorvik (with
+# --letters when given) from a scratch folder holding copies of data/'s
+# pictures, plays three rows and half of a fourth with the keys, puts the
+# pointer on Make Guess so that it lights up, and saves the game window
+# (480 by 480) as OUTPUT.png.
 # Needs Xvfb, xdotool and ImageMagick (import, convert).
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 BUILD_DIR OUTPUT.png" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ] || { [ $# -eq 3 ] && [ "$3" != --letters ]; }; then
+    echo "usage: $0 BUILD_DIR OUTPUT.png [--letters]" >&2
     exit 2
 fi
 output=$2
+game_options=("${@:3}")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 game="$(cd "$1" && pwd)/game/zorvik"
 [ -x "$game" ] || { echo "$0: no game binary at $game" >&2; exit 1; }
@@ -90,10 +92,11 @@ row_top() { echo $(($1 * 36 + 60)); }
 
 # Places colour (its key and its #RRGGBB) in slot 1 to 4 of a row: the
 # game reads the keys that are down, so both stay down until the peg
-# shows.
+# shows. The pixel watched lies near the slot's left edge, clear of a
+# key letter.
 place() {
     local row=$1 slot=$2 key=$3 hex=$4
-    local x=$((116 + (slot - 1) * 60 + 19)) y=$(($(row_top "$row") + 15))
+    local x=$((116 + (slot - 1) * 60 + 3)) y=$(($(row_top "$row") + 15))
     xdotool keydown "$key" keydown "$slot"
     await_pixel "$x" "$y" "$hex"
     xdotool keyup "$key" keyup "$slot"
@@ -112,7 +115,7 @@ submit() {
 
 start_xvfb
 cp "$source_dir/data/board.png" "$source_dir/data/14P_Copperplate_Blue.png" "$scratch/"
-(cd "$scratch" && exec "$game") >"$scratch/game.out" 2>&1 &
+(cd "$scratch" && exec "$game" "${game_options[@]}") >"$scratch/game.out" 2>&1 &
 game_pid=$!
 window=$(timeout 10 xdotool search --sync --name "Zorvik Mind" | head -n 1) ||
     fail "no game window: $(cat "$scratch/game.out")"

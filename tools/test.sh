@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every package the tests need, then passes every test:
+# Installs every package the tests need, then passes every test. On this
+# machine:
 #   1. the normal build: unit, end-to-end and soak tests (the soak also
 #      under valgrind's memcheck), and the benchmarks must build;
 #   2. where the build's SDL is classic SDL 1.2 and sdl12-compat sits
@@ -8,24 +9,41 @@
 #   3. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   4. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
-#   5. the Debian package (tests/package/run.sh): built in build-deb/,
-#      checked, installed, started, purged in Debian 12 and 13 roots;
-#   6. on Debian 12 or 13, stages 1 to 4 once more on the other release, in
-#      a throwaway root (build-roots/) made with debootstrap: Debian 12 has
-#      classic SDL 1.2, Debian 13 only sdl12-compat.
-#   tools/test.sh           every stage
-#   tools/test.sh --here    stages 1 to 4, no roots (what stage 6 runs in its root)
+#   5. the Debian package built (build-deb/) and checked with this
+#      release's lintian, appstreamcli and desktop-file-validate;
+# and in throwaway roots made with debootstrap (build-roots/), from the
+# mirror this machine's apt uses:
+#   6. the package installed, started and purged in fresh Debian 12, 13 and
+#      testing roots, and piuparts on each (tests/package/install.sh);
+#   7. on Debian 12 or 13, the other of the two: stages 1, 2 and 5 with
+#      that release's compilers, libraries and package tools (Debian 12 has
+#      classic SDL 1.2 and sdl12-compat, Debian 13 sdl12-compat on SDL 2);
+#   8. Debian testing: stage 1 on sdl12-compat on sdl2-compat on SDL 3.
+# The sanitizer and fuzz stages are built once, on this machine.
+#   tools/test.sh             every stage
+#   tools/test.sh --here      stages 1 to 5, no roots
+#   tools/test.sh --release   stages 1, 2 and 5: what stage 7 runs in its root
+#   tools/test.sh --suite     stage 1: what stage 8 runs in its root
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-here_only=false
-case "${1:-}" in
-    --here) here_only=true ;;
-    "") ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+mode="${1:-all}"
+case "$mode" in
+    all | --here | --release | --suite) ;;
+    *) sed -n '2,27p' "$0" >&2; exit 2 ;;
 esac
+[ $# -le 1 ] || { sed -n '2,27p' "$0" >&2; exit 2; }
+this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
-stage() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
+
+# A desktop session gives every program a private runtime folder, and
+# SDL 3 complains on standard error without one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$root/build-runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
 
 normal_build() {
     stage "normal build and its tests"
@@ -33,6 +51,13 @@ normal_build() {
     cmake --build "$root/build" -j"$jobs"
     cmake --build "$root/build" -j"$jobs" --target benchmarks
     ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    show_loaded_sdl
+}
+
+# What the game loaded, as the library check read it off its memory maps.
+show_loaded_sdl() {
+    ctest --test-dir "$root/build" -R '^e2e[.]GameWindowTest[.]RunsOnTheExpectedSdl$' -V |
+        grep -o 'the game loaded .*' | sed "s/^/$this_release: /"
 }
 
 # The folder of Debian 12's sdl12-compat, when it stands beside a classic
@@ -54,8 +79,12 @@ compat_run() {
     # The tests check that they and the game really load sdl12-compat.
     # memcheck is left out: SDL 2 under it would take over an hour.
     stage "the normal build's tests again on sdl12-compat ($folder)"
-    LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ZORVIK_EXPECT_SDL=sdl12-compat \
+    (
+        export LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+        export ZORVIK_EXPECT_SDL=sdl12-compat
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$'
+        show_loaded_sdl
+    )
 }
 
 sanitizer_build() {
@@ -72,43 +101,113 @@ fuzzing() {
     bash "$root/tests/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$root/build-fuzz"
 }
 
-# The Debian package: lintian, AppStream, the menu entry, and a fresh
-# Debian 12 and 13 root each (ours and piuparts'); logs in build-package-test/.
-package_test() {
-    stage "the Debian package"
-    bash "$root/tests/package/run.sh" "$root/build-package-test"
+package_check() {
+    stage "the Debian package, checked with this release's tools"
+    bash "$root/tests/package/check.sh" "$root/build-package-test"
 }
 
-# The other release's root; global, as the clean-up runs at exit.
-release_root=""
+# --- The roots ---------------------------------------------------------
 
-other_release() {
-    local release
-    case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
-        bookworm) release=trixie ;;
-        trixie) release=bookworm ;;
-        *) stage "not Debian 12 or 13: no other release to test on"; return ;;
+roots="$root/build-roots"
+# Background jobs, by name: their process ids, and their logs in $roots.
+declare -A job_pids=()
+
+start_job() {
+    local name="$1"
+    shift
+    "$@" >"$roots/$name.log" 2>&1 &
+    job_pids[$name]=$!
+}
+
+# Waits for a background job; on failure shows the end of its log.
+finish_job() {
+    local name="$1" status=0
+    wait "${job_pids[$name]}" || status=$?
+    unset "job_pids[$name]"
+    if [ "$status" -ne 0 ]; then
+        echo "$name failed (status $status); the end of $roots/$name.log:" >&2
+        tail -n 60 "$roots/$name.log" >&2
+    fi
+    return "$status"
+}
+
+# The releases whose suite runs in a root of its own, and what runs there.
+other_releases() {
+    case "$this_release" in
+        bookworm) echo "trixie testing" ;;
+        trixie) echo "bookworm testing" ;;
+        *) echo "testing" ;;
     esac
-    release_root="$root/build-roots/$release"
-    stage "stages 1 to 4 on Debian $release, in $release_root"
-    bash "$root/tools/debian-root.sh" remove "$release_root"
-    bash "$root/tools/debian-root.sh" make "$release" "$release_root"
-    trap 'bash "$root/tools/debian-root.sh" remove "$release_root"' EXIT
-    mkdir "$release_root/src"
-    tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$release_root/src" -xf -
-    bash "$root/tools/debian-root.sh" run "$release_root" \
-        env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash /src/tools/test.sh --here
-    bash "$root/tools/debian-root.sh" remove "$release_root"
+}
+root_mode() { [ "$1" = testing ] && echo --suite || echo --release; }
+# Which SDL stage 1 must find loaded in each release's root.
+expected_sdl() {
+    case "$1" in
+        bookworm) echo classic ;;
+        trixie) echo sdl12-compat ;;
+        testing) echo sdl12-compat-sdl3 ;;
+    esac
+}
+
+remove_roots() {
+    local release
+    for job in "${job_pids[@]}"; do kill "$job" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    for release in $(other_releases); do
+        bash "$root/tools/debian-root.sh" remove "$roots/$release"
+    done
+}
+
+# Makes the root of one release with its packages installed and this
+# checkout copied to /src, its build folders left out.
+prepare_root() {
+    local release="$1" dir="$roots/$1"
+    bash "$root/tools/debian-root.sh" remove "$dir"
+    bash "$root/tools/debian-root.sh" make "$release" "$dir"
+    mkdir "$dir/src"
+    tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$dir/src" -xf -
+    bash "$root/tools/debian-root.sh" run "$dir" sh -c 'apt-get update -q && bash /src/tools/install-deps.sh'
+}
+
+run_in_release_root() {
+    local release="$1"
+    stage "Debian $release, in $roots/$release: tools/test.sh $(root_mode "$release")"
+    bash "$root/tools/debian-root.sh" run "$roots/$release" \
+        env ZORVIK_EXPECT_SDL="$(expected_sdl "$release")" bash /src/tools/test.sh "$(root_mode "$release")"
+    bash "$root/tools/debian-root.sh" remove "$roots/$release"
+}
+
+every_stage() {
+    mkdir -p "$roots"
+    trap remove_roots EXIT
+    # The roots download and unpack while this machine builds and tests.
+    local release
+    for release in $(other_releases); do
+        start_job "root-$release" prepare_root "$release"
+    done
+    normal_build
+    compat_run
+    sanitizer_build
+    fuzzing
+    package_check
+    start_job package-install bash "$root/tests/package/install.sh" \
+        "$(cat "$root/build-package-test/deb")" "$root/build-package-test"
+    for release in $(other_releases); do
+        stage "waiting for the Debian $release root"
+        finish_job "root-$release"
+        run_in_release_root "$release"
+    done
+    stage "waiting for the package install test (6)"
+    finish_job package-install
+    cat "$roots/package-install.log"
     trap - EXIT
 }
 
 bash "$root/tools/install-deps.sh"
-normal_build
-compat_run
-sanitizer_build
-fuzzing
-if ! $here_only; then
-    package_test
-    other_release
-fi
+case "$mode" in
+    all) every_stage ;;
+    --here) normal_build; compat_run; sanitizer_build; fuzzing; package_check ;;
+    --release) normal_build; compat_run; package_check ;;
+    --suite) normal_build ;;
+esac
 stage "every stage passed"

@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         Invocation{
             "Unknown", {"--fullscreen"}, 2, false, "zorvik: unexpected argument '--fullscreen'"},
         Invocation{"Extra", {"--version", "now"}, 2, false, "zorvik: unexpected argument 'now'"},
+        Invocation{"LettersWithHelp",
+                   {"--letters", "--help"},
+                   2,
+                   false,
+                   "zorvik: unexpected argument '--help'"},
+        // Accepted: the game starts SDL, which fails here.
+        Invocation{"Letters", {"--letters"}, 255, false, "Could not initialize SDL: "},
         // The reference: no argument starts SDL, which fails here.
         Invocation{"NoArgument", {}, 255, false, "Could not initialize SDL: "}),
     [](const testing::TestParamInfo<Invocation>& info) { return std::string(info.param.name); });

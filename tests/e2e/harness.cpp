@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
+
+#include "thread_state.h"
 
 namespace e2e {
 
@@ -12,6 +15,12 @@ namespace {
 
 constexpr const char* kInstalledDirectory = ZORVIK_INSTALLED_DATA_DIR "/";
 constexpr auto kEndTimeout = std::chrono::milliseconds(5000);
+// The game sleeps only once it has handled everything queued and shown
+// what it drew, so what the window shows after one sleep this long is
+// final; an input on its way through the X server to the game reaches it
+// far sooner, even on a busy machine.
+constexpr auto kSettledSleep = std::chrono::milliseconds(2000);
+constexpr auto kLookInterval = std::chrono::milliseconds(10);
 // The bottom-right corner of the 640 by 560 screen: off the 480 by 480
 // window at (0, 0), where classic SDL puts it, and centred, where
 // sdl12-compat does.
@@ -136,10 +145,11 @@ std::vector<std::string> GameEnvironment(const Harness& harness) {
 }
 
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {
-    const std::vector<std::string> argv{ZORVIK_BINARY};
-    harness.game =
-        Spawn({harness.compositor ? AsCompositorUser(*harness.compositor, argv) : argv, environment,
-               harness.run_directory, StdoutPath(harness), StderrPath(harness)});
+    std::vector<std::string> argv{ZORVIK_BINARY};
+    argv.insert(argv.end(), harness.arguments.begin(), harness.arguments.end());
+    harness.game = Spawn({harness.compositor ? AsCompositorUser(*harness.compositor, argv) : argv,
+                          environment, harness.run_directory, StdoutPath(harness),
+                          StderrPath(harness)});
     if (!harness.game) {
         return testing::AssertionFailure() << "cannot start " << ZORVIK_BINARY;
     }
@@ -204,7 +214,7 @@ SdlLibrary LoadedSdl(const Harness& harness) {
     if (maps.find("/libSDL-1.2.so") == std::string::npos) {
         return SdlLibrary::kUnknown;
     }
-    return maps.find("/libSDL2") != std::string::npos ? SdlLibrary::kCompat : SdlLibrary::kClassic;
+    return maps.find("/libSDL2") != std::string::npos ? CompatBeneath(maps) : SdlLibrary::kClassic;
 }
 
 std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harness)); }
@@ -225,7 +235,19 @@ Frame CaptureWindow(const Harness& harness) { return Capture(*harness.screen); }
 
 std::optional<Frame> WaitForWindow(const Harness& harness,
                                    const std::function<bool(const Frame&)>& shows) {
-    return WaitForFrame(*harness.screen, shows, kShowTimeout);
+    const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
+    SleepWatch watch;
+    for (;;) {
+        Frame frame = CaptureWindow(harness);
+        if (shows(frame)) {
+            return frame;
+        }
+        const bool settled = harness.game && CurrentSleep(*harness.game, watch) >= kSettledSleep;
+        if (settled || std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kLookInterval);
+    }
 }
 
 std::string DescribeDifference(const Frame& frame, const Frame& expected) {

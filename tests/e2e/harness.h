@@ -28,8 +28,10 @@ inline constexpr const char* kCaption = "Zorvik Mind";
 inline constexpr const char* kBoardPicture = "board.png";
 inline constexpr const char* kFontPicture = "14P_Copperplate_Blue.png";
 
-// How long a state the game should reach may take to show.
-inline constexpr std::chrono::milliseconds kShowTimeout{5000};
+// How long a state the game should reach may take to show, at the most:
+// the bound for a game that never settles asleep. A game that does
+// settle, long before on any machine, ends the wait then (WaitForWindow).
+inline constexpr std::chrono::milliseconds kShowTimeout{30000};
 
 struct Harness {
     std::string scratch;        // removed with everything in it at tear-down
@@ -40,6 +42,8 @@ struct Harness {
     XInput input;
     Reference reference{};
     Frame board;  // the board picture as the window shows it
+    // Options the game is started with, after its name (e.g. "--letters").
+    std::vector<std::string> arguments;
     std::optional<pid_t> game;
     unsigned long window = 0;
     std::optional<Screen> screen;
@@ -62,8 +66,8 @@ void TearDownHarness(Harness& harness);
 // Copies the named pictures from the data folder into the run folder.
 testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::string>& names);
 
-// Starts the game in the run folder with environment; its output goes
-// to files in the scratch folder.
+// Starts the game in the run folder with environment and the harness's
+// arguments; its output goes to files in the scratch folder.
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment);
 
 // The environment of a game on the harness's X server, or on its
@@ -82,7 +86,8 @@ testing::AssertionResult AwaitBoard(const Harness& harness);
 std::optional<Ending> WaitForGameEnd(Harness& harness);
 
 // The SDL 1.2 the running game has loaded, read off its memory maps:
-// sdl12-compat brings SDL 2 (libSDL2) in with it, classic SDL does not.
+// sdl12-compat brings SDL 2 (libSDL2) in with it, classic SDL does not,
+// and sdl2-compat brings SDL 3 (libSDL3).
 // kUnknown when no libSDL-1.2 is mapped or the game has ended.
 SdlLibrary LoadedSdl(const Harness& harness);
 
@@ -94,7 +99,10 @@ std::string GameStderr(const Harness& harness);
 // A picture of the window now.
 Frame CaptureWindow(const Harness& harness);
 
-// Waits until the window shows a frame that shows accepts.
+// Waits until the window shows a frame that shows accepts; nullopt once
+// the game has sat in one sleep for 2 s (it has handled every input and
+// shown what it drew, so the window will not change), or after
+// kShowTimeout.
 std::optional<Frame> WaitForWindow(const Harness& harness,
                                    const std::function<bool(const Frame&)>& shows);
 

@@ -1,5 +1,6 @@
 #include "play.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ testing::AssertionResult Await(const Harness& harness, const std::string& what,
 }
 
 testing::AssertionResult ChooseByMouse(const Harness& harness, int colour) {
-    const Colour wanted = PegColour(colour);
-    if (AreaIs(CaptureWindow(harness), kSelectionIndicator, wanted)) {
+    const PegLook look = PegLookOf(harness);
+    if (ShowsPeg(CaptureWindow(harness), kSelectionIndicator, colour, look)) {
         return testing::AssertionSuccess();
     }
     if (!ClickAt(harness.input, harness.window, PaletteCellCentre(colour))) {
@@ -55,7 +56,7 @@ testing::AssertionResult ChooseByMouse(const Harness& harness, int colour) {
     }
     return Await(
         harness, "the selection indicator to show colour " + std::to_string(colour),
-        [&wanted](const Frame& frame) { return AreaIs(frame, kSelectionIndicator, wanted); });
+        [&](const Frame& frame) { return ShowsPeg(frame, kSelectionIndicator, colour, look); });
 }
 
 testing::AssertionResult PlaceByMouse(const Harness& harness, int row, int slot, int colour) {
@@ -66,11 +67,11 @@ testing::AssertionResult PlaceByMouse(const Harness& harness, int row, int slot,
     if (!ClickAt(harness.input, harness.window, Centre(area))) {
         return Failure("xdotool cannot click");
     }
-    const Colour wanted = PegColour(colour);
+    const PegLook look = PegLookOf(harness);
     return Await(harness,
                  "slot " + std::to_string(slot + 1) + " of row " + std::to_string(row) +
                      " to show colour " + std::to_string(colour),
-                 [&](const Frame& frame) { return AreaIs(frame, area, wanted); });
+                 [&](const Frame& frame) { return ShowsPeg(frame, area, colour, look); });
 }
 
 // Holds the colour key, presses the slot key with it, and lets go once
@@ -85,12 +86,12 @@ testing::AssertionResult PlaceByKeys(const Harness& harness, int row, int slot, 
         return Failure("xdotool cannot press keys");
     }
     const Area area = SlotArea(slot, row);
-    const Colour wanted = PegColour(colour);
+    const PegLook look = PegLookOf(harness);
     testing::AssertionResult placed = Await(
         harness,
         "slot " + std::to_string(slot + 1) + " of row " + std::to_string(row) + " to show colour " +
             std::to_string(colour) + " (keys " + colour_key + " + " + slot_key + ")",
-        [&](const Frame& frame) { return AreaIs(frame, area, wanted); });
+        [&](const Frame& frame) { return ShowsPeg(frame, area, colour, look); });
     if (!KeyUp(harness.input, colour_key) || !KeyUp(harness.input, slot_key)) {
         return Failure("xdotool cannot release keys");
     }
@@ -177,6 +178,13 @@ testing::AssertionResult HoldKeysAndSettle(const Harness& harness,
 
 }  // namespace
 
+PegLook PegLookOf(const Harness& harness) {
+    const std::vector<std::string>& arguments = harness.arguments;
+    return std::find(arguments.begin(), arguments.end(), "--letters") != arguments.end()
+               ? PegLook::kLettered
+               : PegLook::kPlain;
+}
+
 const char* ControlsName(Controls controls) {
     return controls == Controls::kMouse ? "Mouse" : "Keys";
 }
@@ -196,13 +204,12 @@ RowMarks ReadRowMarks(const Frame& frame, const Frame& board, int row) {
     return marks;
 }
 
-std::optional<Code> ReadRevealedCode(const Frame& frame) {
+std::optional<Code> ReadRevealedCode(const Frame& frame, PegLook look) {
     Code code{};
     for (int index = 0; index < kPegsPerRow; ++index) {
-        const std::optional<Colour> shown = UniformColour(frame, RevealArea(index));
         code[index] = 0;
-        for (int colour = 1; shown && colour <= kColourCount; ++colour) {
-            if (*shown == PegColour(colour)) {
+        for (int colour = 1; colour <= kColourCount; ++colour) {
+            if (ShowsPeg(frame, RevealArea(index), colour, look)) {
                 code[index] = colour;
             }
         }
@@ -274,9 +281,13 @@ testing::AssertionResult StartNewGame(const Harness& harness, Controls controls)
         return Failure("xdotool cannot start a new game");
     }
     const Frame& board = harness.board;
+    const PegLook look = PegLookOf(harness);
     testing::AssertionResult faded =
-        Await(harness, "the board picture of a new game",
-              [&board](const Frame& frame) { return SameOutside(frame, board, {kMenuStrip}); });
+        Await(harness, "the board picture of a new game", [&](const Frame& frame) {
+            return SameOutside(frame, board, {kMenuStrip, kSelectionIndicator}) &&
+                   (look == PegLook::kPlain ? SameIn(frame, board, kSelectionIndicator)
+                                            : ShowsPeg(frame, kSelectionIndicator, 1, look));
+        });
     if (controls == Controls::kKeys && !KeyUp(harness.input, kNewGameKey)) {
         return Failure("xdotool cannot release n");
     }

@@ -9,6 +9,7 @@
 
 #include "codebreaker.h"
 #include "harness.h"
+#include "peg_look.h"
 
 namespace e2e {
 
@@ -29,13 +30,17 @@ struct RowMarks {
     bool colour_column_blank;  // the colour column shows just the board
 };
 
+// How the game the harness starts paints its pegs: lettered when its
+// arguments hold --letters.
+PegLook PegLookOf(const Harness& harness);
+
 // Reads the marker columns of row (10 to 1) in frame; board is the
 // board picture, which shows where nothing was painted.
 RowMarks ReadRowMarks(const Frame& frame, const Frame& board, int row);
 
 // The code shown in the reveal strip, when all four cells show a peg
-// colour.
-std::optional<Code> ReadRevealedCode(const Frame& frame);
+// as look paints it.
+std::optional<Code> ReadRevealedCode(const Frame& frame, PegLook look = PegLook::kPlain);
 
 // Puts the pointer on the title, a spot where it works nothing, so that
 // the keys go to the window.
@@ -58,7 +63,8 @@ testing::AssertionResult TryToPlay(const Harness& harness, Controls controls, in
 std::optional<Frame> HoverMakeGuess(const Harness& harness);
 
 // Starts a new game with n or the New Game button and waits for the
-// board picture to be back.
+// board picture to be back (with a lettered game, its frame showing
+// black lettered).
 testing::AssertionResult StartNewGame(const Harness& harness, Controls controls);
 
 }  // namespace e2e

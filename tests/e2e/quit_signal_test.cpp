@@ -19,10 +19,15 @@ namespace {
 
 constexpr int kGames = 200;
 constexpr const char* kQuitLine = "Quit requested, quitting.\n";
-// Far more than any answer takes; a lost wake-up never answers at all.
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(2000);
-// How long a game may take to start or to fall asleep on a busy machine.
+// How long one sleep of a game with the signal pending may last before it
+// counts as lost: far more than a woken thread waits for a core, even on
+// a busy machine; a lost wake-up sleeps for good.
+constexpr auto kLostSleep = std::chrono::milliseconds(2000);
+// How long a game may take to start, to fall asleep or, when signalled
+// while starting, to reach the sleep that sees the signal, on a busy
+// machine: the fade alone takes seconds on a loaded one.
 constexpr auto kReadyTimeout = std::chrono::milliseconds(20000);
+constexpr auto kAnswerPollInterval = std::chrono::milliseconds(5);
 constexpr int kBurstMotions = 300;
 
 enum class Moment { kStarting, kAsleep, kMidBurst };
@@ -70,6 +75,29 @@ testing::AssertionResult StartMotionBurst(Harness& harness, std::optional<pid_t>
                      harness.scratch + "/burst.out", harness.scratch + "/burst.err"});
     return xdotool ? testing::AssertionSuccess()
                    : testing::AssertionFailure() << "cannot start xdotool";
+}
+
+// Waits for the game's answer to a SIGTERM already sent. The time until
+// the answer proves little: a game signalled while starting answers only
+// after its fade, which on a busy machine takes seconds. What must never
+// happen is a sleep that the pending signal does not end, so one sleep in
+// ppoll (no voluntary switch meanwhile) lasting kLostSleep fails at once.
+testing::AssertionResult AwaitAnswer(pid_t pid, std::optional<Ending>& ending) {
+    const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
+    SleepWatch watch;
+    for (;;) {
+        ending = WaitForEnd(pid, kAnswerPollInterval);
+        if (ending) {
+            return testing::AssertionSuccess();
+        }
+        if (CurrentSleep(pid, watch) >= kLostSleep) {
+            return testing::AssertionFailure()
+                   << "asleep for 2 s with SIGTERM pending: the wake-up was lost";
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return testing::AssertionFailure() << "no answer to SIGTERM within 20 s";
+        }
+    }
 }
 
 void EndBurst(pid_t burst) {
@@ -121,11 +149,12 @@ TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
                 break;
         }
         ASSERT_EQ(kill(pid, SIGTERM), 0);
-        const std::optional<Ending> ending = WaitForEnd(pid, kAnswerTimeout);
+        std::optional<Ending> ending;
+        const testing::AssertionResult answered = AwaitAnswer(pid, ending);
         if (burst) {
             EndBurst(*burst);
         }
-        ASSERT_TRUE(ending) << "no answer to SIGTERM within 2 s";
+        ASSERT_TRUE(answered);
         harness_.game.reset();
         ASSERT_TRUE(ending->exited) << "ended by signal " << ending->code;
         ASSERT_EQ(ending->code, 0);

@@ -64,13 +64,27 @@ bool BlocksQuitSignals(pid_t pid) {
     return (blocked & wanted) == wanted;
 }
 
-bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout) {
+bool SleepsInPpoll(pid_t pid) {
     // The syscall file starts with the number of the call the thread is
     // blocked in ("running" while it runs).
     const std::string ppoll = std::to_string(SYS_ppoll) + " ";
-    return AwaitTrue(
-        [pid, &ppoll] { return ReadFile(MainThreadFile(pid, "syscall")).rfind(ppoll, 0) == 0; },
-        timeout);
+    return ReadFile(MainThreadFile(pid, "syscall")).rfind(ppoll, 0) == 0;
+}
+
+std::chrono::milliseconds CurrentSleep(pid_t pid, SleepWatch& watch) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool asleep = SleepsInPpoll(pid);
+    const std::optional<long> switches = VoluntarySwitches(pid);
+    // Awake, or asleep again since the last look: a new sleep starts.
+    if (!asleep || !switches || switches != watch.switches) {
+        watch = {asleep ? switches : std::nullopt, now};
+        return std::chrono::milliseconds(0);
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - watch.since);
+}
+
+bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout) {
+    return AwaitTrue([pid] { return SleepsInPpoll(pid); }, timeout);
 }
 
 bool AwaitQuitSignalsBlocked(pid_t pid, std::chrono::milliseconds timeout) {

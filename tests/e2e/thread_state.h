@@ -17,8 +17,23 @@ std::optional<long> VoluntarySwitches(pid_t pid);
 // Whether the main thread blocks both SIGINT and SIGTERM.
 bool BlocksQuitSignals(pid_t pid);
 
-// Waits up to timeout until the main thread sits in the ppoll system
-// call, the game's sleep on the X connection; false when it did not.
+// Whether the main thread sits in the ppoll system call now, the game's
+// sleep on its display connection.
+bool SleepsInPpoll(pid_t pid);
+
+// Follows the main thread's sleeps from one look to the next.
+struct SleepWatch {
+    std::optional<long> switches;  // voluntary switches at the current sleep's start
+    std::chrono::steady_clock::time_point since;
+};
+
+// Looks at the main thread now: how long it has sat in its current sleep
+// in ppoll (the same sleep as long as it has not woken since), or 0 while
+// it is awake or gone. Looks must come often, well within any sleep that
+// matters.
+std::chrono::milliseconds CurrentSleep(pid_t pid, SleepWatch& watch);
+
+// Waits up to timeout until SleepsInPpoll holds; false when it did not.
 bool AwaitSleepInPpoll(pid_t pid, std::chrono::milliseconds timeout);
 
 // Waits up to timeout until BlocksQuitSignals holds.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@ protected:
 };
 
 TEST_F(GameWindowTest, RunsOnTheExpectedSdl) {
-    EXPECT_EQ(LoadedSdl(harness_), ExpectedSdl())
+    const ExpectedSdl expected = ReadExpectedSdl();
+    // For the test script's log, which shows what each release ran on.
+    std::printf("the game loaded %s\n", LibraryName(LoadedSdl(harness_)));
+    EXPECT_TRUE(Accepts(expected, LoadedSdl(harness_)))
         << "the game loaded " << LibraryName(LoadedSdl(harness_)) << ", the run expects "
-        << LibraryName(ExpectedSdl());
+        << ExpectationName(expected);
 }
 
 // The names in the game's own environment, read off /proc.

@@ -2,7 +2,8 @@
 // target (game_fuzzer.cpp) and the seed maker (make_seeds.cpp).
 //
 // Header, kScriptHeaderSize bytes:
-//   byte 0      the screen depth, kScriptScreenDepths[byte % 4] bits per pixel;
+//   byte 0      the screen depth, kScriptScreenDepths[byte % 4] bits per pixel,
+//               and, when bit 2 is set, key letters on the pegs (--letters);
 //   bytes 1-4   the hidden code of every game the script plays: peg k is
 //               byte % 8 + 1, put in place of the random one after each
 //               StartGame so that a script replays the same way every time.

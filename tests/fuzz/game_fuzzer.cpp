@@ -329,9 +329,9 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const uint8_t* header = data;
+    session.letters = (header[0] & 4) != 0 ? PegLetters::kShown : PegLetters::kNone;
     if (UseScreenDepth(kScriptScreenDepths[header[0] % kScriptScreenDepths.size()])) {
-        Require(StartGame(session.screen, session.board_path, session.state) == 1,
-                "the first game starts");
+        Require(StartSessionGame(session) == 1, "the first game starts");
     } else {
         ResetToFreshGame(session.state);
     }

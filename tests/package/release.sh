@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package in a fresh root of one release, as a player gets it:
 #   tests/package/release.sh RELEASE DEB SCRATCH
-# Makes a minbase root of RELEASE (bookworm, trixie, ...) in SCRATCH with
+# Makes a minbase root of RELEASE (bookworm, trixie, testing) in SCRATCH with
 # tools/debian-root.sh, installs DEB with apt-get so that its dependencies
 # resolve, and checks that
 #   - zorvik --version answers "Zorvik Mind <version>";
@@ -98,7 +98,10 @@ check_game_window() {
     xdotool mousemove 630 550
     # The chroot reaches this machine's X server through its abstract
     # socket, which needs no file in the root.
-    (in_root env DISPLAY="$DISPLAY" sh -c 'cd / && exec /usr/games/zorvik') \
+    # A desktop session has a private runtime folder; SDL 3 complains
+    # without one.
+    (in_root env DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/tmp/runtime \
+        sh -c 'mkdir -p -m 700 /tmp/runtime && cd / && exec /usr/games/zorvik') \
         >"$scratch/game.out" 2>&1 &
     game_pid=$!
     local window
