@@ -147,9 +147,9 @@ std::vector<std::string> GameEnvironment(const Harness& harness) {
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {
     std::vector<std::string> argv{ZORVIK_BINARY};
     argv.insert(argv.end(), harness.arguments.begin(), harness.arguments.end());
-    harness.game = Spawn({harness.compositor ? AsCompositorUser(*harness.compositor, argv) : argv,
-                          environment, harness.run_directory, StdoutPath(harness),
-                          StderrPath(harness)});
+    harness.game =
+        Spawn({harness.compositor ? AsCompositorUser(*harness.compositor, argv) : argv, environment,
+               harness.run_directory, StdoutPath(harness), StderrPath(harness)});
     if (!harness.game) {
         return testing::AssertionFailure() << "cannot start " << ZORVIK_BINARY;
     }
