@@ -6,33 +6,36 @@
 #   2. where the build's SDL is classic SDL 1.2 and sdl12-compat sits
 #      beside it (Debian 12's libsdl1.2-compat), the same binaries' tests
 #      again with sdl12-compat loaded in its place;
-#   3. the same suite built with AddressSanitizer and
+#   3. where this release has one, the end-to-end tests once more with the
+#      game as a Wayland client of a headless sway (Debian 12: on
+#      sdl12-compat over SDL 2);
+#   4. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
-#   4. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
-#   5. the Debian package built (build-deb/) and checked with this
+#   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
+#   6. the Debian package built (build-deb/) and checked with this
 #      release's lintian, appstreamcli and desktop-file-validate;
 # and in throwaway roots made with debootstrap (build-roots/), from the
 # mirror this machine's apt uses:
-#   6. the package installed, started and purged in fresh Debian 12, 13 and
+#   7. the package installed, started and purged in fresh Debian 12, 13 and
 #      testing roots, and piuparts on each (tests/package/install.sh);
-#   7. on Debian 12 or 13, the other of the two: stages 1, 2 and 5 with
+#   8. on Debian 12 or 13, the other of the two: stages 1, 2, 3 and 6 with
 #      that release's compilers, libraries and package tools (Debian 12 has
 #      classic SDL 1.2 and sdl12-compat, Debian 13 sdl12-compat on SDL 2);
-#   8. Debian testing: stage 1 on sdl12-compat on sdl2-compat on SDL 3.
+#   9. Debian testing: stages 1 and 3 on sdl12-compat on sdl2-compat on SDL 3.
 # The sanitizer and fuzz stages are built once, on this machine.
 #   tools/test.sh             every stage
-#   tools/test.sh --here      stages 1 to 5, no roots
-#   tools/test.sh --release   stages 1, 2 and 5: what stage 7 runs in its root
-#   tools/test.sh --suite     stage 1: what stage 8 runs in its root
+#   tools/test.sh --here      stages 1 to 6, no roots
+#   tools/test.sh --release   stages 1, 2, 3 and 6: what stage 8 runs in its root
+#   tools/test.sh --suite     stages 1 and 3: what stage 9 runs in its root
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
     all | --here | --release | --suite) ;;
-    *) sed -n '2,27p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,29p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,27p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,29p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -47,7 +50,10 @@ fi
 
 normal_build() {
     stage "normal build and its tests"
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON
+    local wayland_rig=OFF
+    [ -z "$(wayland_settings)" ] || wayland_rig=ON
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON \
+        -DZORVIK_WAYLAND_TESTS="$wayland_rig"
     cmake --build "$root/build" -j"$jobs"
     cmake --build "$root/build" -j"$jobs" --target benchmarks
     ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
@@ -83,6 +89,50 @@ compat_run() {
         export LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
         export ZORVIK_EXPECT_SDL=sdl12-compat
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$'
+        show_loaded_sdl
+    )
+}
+
+# The user that sway, the game and the input tools run as in the Wayland
+# run when the tests run as root, which sway refuses.
+wayland_user=zorvik-e2e
+
+# The settings of this release's end-to-end run as a Wayland client, one
+# NAME=value a line, or nothing where there is none yet. Debian 12's runs
+# on sdl12-compat, with SDL_VIDEODRIVER=wayland (the harness sets it)
+# over SDL 2.
+wayland_settings() {
+    case "$this_release" in
+        bookworm)
+            local folder
+            folder="$(compat_folder)"
+            [ -z "$folder" ] || printf '%s\n' "LD_LIBRARY_PATH=$folder" ZORVIK_EXPECT_SDL=sdl12-compat
+            ;;
+    esac
+}
+
+wayland_run() {
+    local settings
+    mapfile -t settings < <(wayland_settings)
+    if [ ${#settings[@]} -eq 0 ]; then
+        stage "no end-to-end run as a Wayland client on this release yet"
+        return
+    fi
+    local as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        id -u "$wayland_user" >/dev/null 2>&1 ||
+            useradd --system --create-home --shell /usr/sbin/nologin "$wayland_user"
+        if ! setpriv --reuid="$wayland_user" --regid="$wayland_user" --clear-groups \
+            test -x "$root/build/game/zorvik"; then
+            stage "the build is out of $wayland_user's reach (under /root?): no Wayland run"
+            return
+        fi
+        as_user=(ZORVIK_WAYLAND_USER="$wayland_user")
+    fi
+    stage "the end-to-end tests again as a Wayland client of a headless sway (${settings[*]})"
+    (
+        export "${settings[@]}" "${as_user[@]}" ZORVIK_E2E_SERVER=wayland
+        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L e2e
         show_loaded_sdl
     )
 }
@@ -187,6 +237,7 @@ every_stage() {
     done
     normal_build
     compat_run
+    wayland_run
     sanitizer_build
     fuzzing
     package_check
@@ -206,8 +257,8 @@ every_stage() {
 bash "$root/tools/install-deps.sh"
 case "$mode" in
     all) every_stage ;;
-    --here) normal_build; compat_run; sanitizer_build; fuzzing; package_check ;;
-    --release) normal_build; compat_run; package_check ;;
-    --suite) normal_build ;;
+    --here) normal_build; compat_run; wayland_run; sanitizer_build; fuzzing; package_check ;;
+    --release) normal_build; compat_run; wayland_run; package_check ;;
+    --suite) normal_build; wayland_run ;;
 esac
 stage "every stage passed"
