@@ -17,6 +17,16 @@ namespace {
 
 constexpr const char* kLostLine = "Lost the connection to the X server, quitting.\n";
 constexpr const char* kQuitLine = "Quit requested, quitting.\n";
+// SDL 3 logs this itself as it turns the lost compositor into its quit
+// event; SDL 2 says nothing.
+constexpr const char* kSdl3LostLine =
+    "ERROR: Wayland display connection closed by server (fatal)\n";
+
+// What the game may have left on standard error once its server went
+// away: the X line of its own, or on Wayland nothing but the library's.
+bool IsLossStderr(const std::string& text, bool wayland) {
+    return wayland ? text.empty() || text == kSdl3LostLine : text == kLostLine;
+}
 // The game asleep wakes as soon as the connection closes; a game stuck
 // at exit never ends at all.
 constexpr auto kEndTimeout = std::chrono::milliseconds(2000);
@@ -73,7 +83,7 @@ TEST_P(DisplayLossTest, EndsTheGameAtOnceSayingWhy) {
     const bool wayland = UsesWayland();
     EXPECT_TRUE(ending->exited) << "ended by signal " << ending->code;
     EXPECT_EQ(ending->code, wayland ? 0 : 1);
-    EXPECT_EQ(GameStderr(harness_), wayland ? "" : kLostLine);
+    EXPECT_TRUE(IsLossStderr(GameStderr(harness_), wayland)) << GameStderr(harness_);
     EXPECT_EQ(GameStdout(harness_), wayland ? kQuitLine : "");
 }
 

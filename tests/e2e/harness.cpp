@@ -221,12 +221,18 @@ std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harn
 std::string GameStderr(const Harness& harness) {
     // Mesa, without a GPU, warns on the game's standard error on some
     // releases; those lines are the graphics library's, not the game's.
+    // Its EGL warnings end in a newline of their own besides the one its
+    // logger adds, so the empty line after one is Mesa's too.
     std::istringstream lines(ReadFile(StderrPath(harness)));
     std::string kept;
+    bool after_mesa = false;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("libEGL warning:", 0) != 0 && line.rfind("MESA: error:", 0) != 0) {
+        const bool mesa = line.rfind("libEGL warning:", 0) == 0 ||
+                          line.rfind("MESA: error:", 0) == 0 || (after_mesa && line.empty());
+        if (!mesa) {
             kept += line + (lines.eof() ? "" : "\n");
         }
+        after_mesa = mesa && !line.empty();
     }
     return kept;
 }

@@ -92,7 +92,8 @@ std::optional<Ending> WaitForGameEnd(Harness& harness);
 SdlLibrary LoadedSdl(const Harness& harness);
 
 // What the game wrote; on standard error, without the lines Mesa writes
-// there ("libEGL warning: ", "MESA: error: ").
+// there ("libEGL warning: ", "MESA: error: ", and the empty line that
+// follows an EGL warning).
 std::string GameStdout(const Harness& harness);
 std::string GameStderr(const Harness& harness);
 

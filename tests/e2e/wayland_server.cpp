@@ -198,6 +198,13 @@ std::vector<std::string> CompositorEnvironment(const Compositor& compositor,
     std::vector<std::string> entries{"XDG_RUNTIME_DIR=" + compositor.runtime_dir,
                                      "WAYLAND_DISPLAY=" + compositor.socket,
                                      "SWAYSOCK=" + compositor.ipc_socket};
+    // setpriv keeps root's HOME, where the user may not write: Mesa would
+    // then say on standard error that it cannot make its shader cache.
+    if (compositor.user) {
+        if (const passwd* user = getpwnam(compositor.user->c_str()); user != nullptr) {
+            entries.push_back(std::string("HOME=") + user->pw_dir);
+        }
+    }
     entries.insert(entries.end(), added.begin(), added.end());
     return EnvironmentWith({"DISPLAY"}, entries);
 }

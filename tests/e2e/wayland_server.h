@@ -46,7 +46,8 @@ std::vector<std::string> AsCompositorUser(const Compositor& compositor,
                                           const std::vector<std::string>& argv);
 
 // This process's environment for a Wayland client of the compositor:
-// XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK set, DISPLAY removed, and
+// XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK set (and HOME to the
+// compositor's user's home when it runs as one), DISPLAY removed, and
 // the entries of added put in.
 std::vector<std::string> CompositorEnvironment(const Compositor& compositor,
                                                const std::vector<std::string>& added);
