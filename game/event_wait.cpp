@@ -173,6 +173,22 @@ const timespec* SleepTimeout(int trailing_looks) {
     return trailing_looks > 0 ? &kTrailingLookInterval : nullptr;
 }
 
+// The trailing looks and the connection's state after one ppoll on it that
+// returned ready, errno then being poll_error. False when the sleep itself
+// failed, with the reason in SDL_GetError; a signal caught is no failure.
+bool AfterSleep(int ready, int poll_error, const pollfd& connection, const char* server,
+                int& trailing_looks, bool& hung_up) {
+    if (ready < 0 && poll_error != EINTR) {
+        SDL_SetError("ppoll on the %s connection: %s", server, std::strerror(poll_error));
+        return false;
+    }
+    if (ready == 0) {
+        --trailing_looks;
+    }
+    hung_up = ready > 0 && (connection.revents & kHungUp) != 0;
+    return true;
+}
+
 int WaitOnX(const EventWait& wait, SDL_Event& event) {
     bool hung_up = false;
     int trailing_looks = kTrailingLooks;
@@ -193,14 +209,9 @@ int WaitOnX(const EventWait& wait, SDL_Event& event) {
         // Signals are caught only in here: one that came since the last
         // look is pending, and ends the sleep at once.
         const int ready = ppoll(&connection, 1, SleepTimeout(trailing_looks), &wait.waiting_mask);
-        if (ready < 0 && errno != EINTR) {
-            SDL_SetError("ppoll on the X connection: %s", std::strerror(errno));
+        if (!AfterSleep(ready, errno, connection, "X", trailing_looks, hung_up)) {
             return 0;
         }
-        if (ready == 0) {
-            --trailing_looks;
-        }
-        hung_up = ready > 0 && (connection.revents & kHungUp) != 0;
     }
 }
 
@@ -255,14 +266,9 @@ int WaitOnWayland(const EventWait& wait, SDL_Event& event) {
         } else {
             calls.cancel_read(display);
         }
-        if (ready < 0 && poll_error != EINTR) {
-            SDL_SetError("ppoll on the Wayland connection: %s", std::strerror(poll_error));
+        if (!AfterSleep(ready, poll_error, connection, "Wayland", trailing_looks, hung_up)) {
             return 0;
         }
-        if (ready == 0) {
-            --trailing_looks;
-        }
-        hung_up = ready > 0 && (connection.revents & kHungUp) != 0;
     }
 }
 
