@@ -1,5 +1,6 @@
 #include "evaluate.h"
 
+#include "event_wait.h"
 #include "font.h"
 #include "scoring.h"
 
@@ -46,6 +47,10 @@ void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& co
                 PegLetters letters) {
     for (int index = 0; index < kPegsPerRow; ++index) {
         PaintPeg(screen, RevealRect(index), colours, secret[index], letters);
-        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        // Shown back to back with no look for events between them, which
+        // would notice a compositor gone meanwhile.
+        if (!WaylandConnectionLost()) {
+            SDL_UpdateRect(screen, 0, 0, 0, 0);
+        }
     }
 }

@@ -153,6 +153,19 @@ void EndOnLostXConnection() {
     }
 }
 
+bool WaylandConnectionLost() {
+    wl_display* display = Sdl2WaylandConnection();
+    WaylandCalls calls{};
+    if (display == nullptr || !FindWaylandCalls(calls)) {
+        return false;
+    }
+    if (calls.get_error(display) != 0) {
+        return true;
+    }
+    pollfd connection{calls.get_fd(display), POLLIN, 0};
+    return poll(&connection, 1, 0) > 0 && (connection.revents & kHungUp) != 0;
+}
+
 EventWait StartEventWait(const sigset_t& start_mask) {
     EventWait wait{SdlConnection(), nullptr, {}, start_mask};
     if (wait.display == nullptr) {

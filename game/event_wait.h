@@ -64,6 +64,16 @@ sigset_t BlockQuitSignals();
 // nothing. Replaces whatever I/O error handler SDL set.
 void EndOnLostXConnection();
 
+// Whether SDL 2, as a Wayland client under the compatibility library, has
+// lost its connection to the compositor: the connection failed, or the
+// compositor closed its end. Looks the connection up afresh each time and
+// only peeks at it: reads nothing, dispatches nothing, so SDL's next look
+// still turns the loss into its quit event. False anywhere else (an X
+// server's loss ends the process through EndOnLostXConnection). Showing a
+// picture on a lost connection can crash the graphics library, so code
+// that shows several in a row without looking for events asks this first.
+bool WaylandConnectionLost();
+
 // After SDL_SetVideoMode: finds SDL's X connection through SDL_GetWMInfo,
 // or else, under the compatibility library (its SDL12COMPAT_GetWindow),
 // SDL 2's Wayland connection through SDL 2's SDL_GetWindowWMInfo and the

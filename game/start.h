@@ -21,9 +21,11 @@ ColourTable MapColours(const SDL_PixelFormat* format);
 
 // Starts a new game: seeds rand with the time in seconds, loads the board
 // picture from board_path, on a true-colour screen converts it to the
-// screen's format (the loaded surface freed at once), fades it in over the whole screen (18
-// blits, each followed by an update of the whole screen), frees it, draws a new
-// secret and resets every field of state. Paints nothing but the board.
+// screen's format (the loaded surface freed at once), fades it in over the
+// whole screen (18 blits, each followed by an update of the whole screen;
+// the fade stops early once SDL's Wayland connection is lost, see
+// WaylandConnectionLost), frees it, draws a new secret and resets every
+// field of state. Paints nothing but the board.
 // When the picture does not load it prints "Board didnt load: <reason>"
 // on standard output, changes nothing and returns 0; else returns 1.
 Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state);
