@@ -11,6 +11,7 @@
 #include "display_format.h"
 #include "event_wait.h"
 #include "font.h"
+#include "loaded_libraries.h"
 #include "loop.h"
 #include "picture_file.h"
 #include "screen_setup.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Couldn't create a surface: %s\n", SDL_GetError());
         return -1;
     }
+    KeepLoadedLibrariesMapped();
     // Before the caption, which the tests find the window by.
     EndOnLostXConnection();
     PrepareScreen(screen);
