@@ -6,9 +6,9 @@
 #   2. where the build's SDL is classic SDL 1.2 and sdl12-compat sits
 #      beside it (Debian 12's libsdl1.2-compat), the same binaries' tests
 #      again with sdl12-compat loaded in its place;
-#   3. where this release has one, the end-to-end tests once more with the
-#      game as a Wayland client of a headless sway (Debian 12: on
-#      sdl12-compat over SDL 2);
+#   3. the end-to-end tests once more with the game as a Wayland client of
+#      a headless sway, on sdl12-compat (Debian 12: the one beside the
+#      classic library);
 #   4. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
@@ -98,15 +98,23 @@ compat_run() {
 wayland_user=zorvik-e2e
 
 # The settings of this release's end-to-end run as a Wayland client, one
-# NAME=value a line, or nothing where there is none yet. Debian 12's runs
-# on sdl12-compat, with SDL_VIDEODRIVER=wayland (the harness sets it)
-# over SDL 2.
+# NAME=value a line, or nothing where there is none. Classic SDL 1.2 has
+# no Wayland driver, so Debian 12's runs on the sdl12-compat beside it;
+# elsewhere sdl12-compat is the only SDL 1.2, over SDL 2 (Debian 13) or
+# over sdl2-compat on SDL 3 (testing, whose root is told so through
+# ZORVIK_EXPECT_SDL). The harness sets SDL_VIDEODRIVER=wayland, which
+# SDL 2 needs and SDL 3 takes by default.
 wayland_settings() {
     case "$this_release" in
         bookworm)
             local folder
             folder="$(compat_folder)"
             [ -z "$folder" ] || printf '%s\n' "LD_LIBRARY_PATH=$folder" ZORVIK_EXPECT_SDL=sdl12-compat
+            ;;
+        *)
+            if pkg-config --exists 'sdl >= 1.2.50'; then
+                printf '%s\n' "ZORVIK_EXPECT_SDL=${ZORVIK_EXPECT_SDL:-sdl12-compat}"
+            fi
             ;;
     esac
 }
@@ -115,7 +123,7 @@ wayland_run() {
     local settings
     mapfile -t settings < <(wayland_settings)
     if [ ${#settings[@]} -eq 0 ]; then
-        stage "no end-to-end run as a Wayland client on this release yet"
+        stage "no sdl12-compat, which alone has a Wayland driver: no run as a Wayland client"
         return
     fi
     local as_user=()
