@@ -6,36 +6,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 #include "SDL_image.h"
+#include "child_process.h"
 #include "harness.h"
 
 namespace e2e {
 namespace {
 
 constexpr int kStatusOfMinusOne = 255;
-
-// A variable of this process, put back as it was when this ends.
-struct SavedVariable {
-    std::string name;
-    std::optional<std::string> value;
-};
-
-SavedVariable Save(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    return {name, value ? std::optional<std::string>(value) : std::nullopt};
-}
-
-void Restore(const SavedVariable& saved) {
-    if (saved.value) {
-        setenv(saved.name.c_str(), saved.value->c_str(), 1);
-    } else {
-        unsetenv(saved.name.c_str());
-    }
-}
 
 // SDL_image's reason for not loading name from the folder directory.
 std::string LoadFailureText(const std::string& directory, const char* name) {
@@ -48,24 +30,38 @@ std::string LoadFailureText(const std::string& directory, const char* name) {
     return reason;
 }
 
-// SDL's reason for not starting its video with no X display to reach.
-std::string NoDisplayText() {
-    const SavedVariable display = Save("DISPLAY");
-    const SavedVariable driver = Save("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    const std::string reason = started ? "(it started)" : SDL_GetError();
-    SDL_Quit();
-    Restore(display);
-    Restore(driver);
-    return reason;
+// Where the game has no display to reach: no X display, and a Wayland
+// socket name that no compositor listens on in runtime_folder (a private
+// folder, as a session has), with SDL held to one video driver. Without a
+// display SDL 1.2 would fall back to a text-terminal driver (libcaca), so
+// the game is held to the driver a desktop gives it.
+constexpr const char* kNoCompositor = "zorvik-no-compositor";
+
+std::vector<std::string> NoDisplaySettings(const char* driver, const std::string& runtime_folder) {
+    return {std::string("SDL_VIDEODRIVER=") + driver,
+            std::string("WAYLAND_DISPLAY=") + kNoCompositor, "XDG_RUNTIME_DIR=" + runtime_folder};
+}
+
+// SDL's reason for not starting its video there, asked in a child of
+// this process: sdl12-compat over SDL 2.26 leaves SDL 2 half started after
+// a failed start, so that a second try in one process "succeeds".
+std::string NoDisplayText(const char* driver) {
+    const ChildResult child = RunInChild([driver] {
+        unsetenv("DISPLAY");
+        setenv("WAYLAND_DISPLAY", kNoCompositor, 1);
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        std::fputs(SDL_Init(SDL_INIT_VIDEO) == 0 ? "(it started)" : SDL_GetError(), stdout);
+        SDL_Quit();
+    });
+    return child.output;
 }
 
 struct StartupFailure {
     const char* name;
     std::vector<std::string> pictures;  // copied into the game's folder
-    bool with_display;
+    // The video driver SDL is held to with no display to reach, or null
+    // for a game started on the test's display.
+    const char* displayless_driver;
     // The expected output, given the game's (empty) folder.
     std::string (*expected_stdout)(const std::string& directory);
     std::string (*expected_stderr)(const std::string& directory);
@@ -83,8 +79,17 @@ std::string BoardMessage(const std::string& directory) {
     return "Board didnt load: " + LoadFailureText(directory, kBoardPicture) + "\n";
 }
 
-std::string NoDisplayMessage(const std::string&) {
-    return "Could not initialize SDL: " + NoDisplayText() + "\n";
+constexpr const char* kX11 = "x11";
+// Classic SDL has no such driver and says so; sdl12-compat says why the
+// compositor cannot be reached.
+constexpr const char* kWayland = "wayland";
+
+std::string NoX11Message(const std::string&) {
+    return "Could not initialize SDL: " + NoDisplayText(kX11) + "\n";
+}
+
+std::string NoCompositorMessage(const std::string&) {
+    return "Could not initialize SDL: " + NoDisplayText(kWayland) + "\n";
 }
 
 class StartupFailureTest : public testing::TestWithParam<StartupFailure> {
@@ -93,7 +98,7 @@ protected:
         if (const std::string reason = ReasonToSkip(); !reason.empty()) {
             GTEST_SKIP() << reason;
         }
-        ASSERT_TRUE(SetUpHarness(harness_, GetParam().with_display));
+        ASSERT_TRUE(SetUpHarness(harness_, GetParam().displayless_driver == nullptr));
     }
     void TearDown() override { TearDownHarness(harness_); }
 
@@ -103,11 +108,11 @@ protected:
 TEST_P(StartupFailureTest, PrintsItsMessageAndReturnsMinusOne) {
     const StartupFailure& failure = GetParam();
     ASSERT_TRUE(CopyPictures(harness_, failure.pictures));
-    // Without a display SDL 1.2 would fall back to a text-terminal driver
-    // (libcaca), so the game is held to X11 as on a desktop.
     const std::vector<std::string> environment =
-        failure.with_display ? GameEnvironment(harness_)
-                             : EnvironmentWith({"DISPLAY"}, {"SDL_VIDEODRIVER=x11"});
+        failure.displayless_driver == nullptr
+            ? GameEnvironment(harness_)
+            : EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                              NoDisplaySettings(failure.displayless_driver, harness_.scratch));
     ASSERT_TRUE(LaunchGame(harness_, environment));
     const std::optional<Ending> ended = WaitForGameEnd(harness_);
     ASSERT_TRUE(ended) << "the game is still running";
@@ -120,10 +125,12 @@ TEST_P(StartupFailureTest, PrintsItsMessageAndReturnsMinusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, StartupFailureTest,
     testing::Values(
-        StartupFailure{"NoPictures", {}, true, FontMessage, Nothing},
-        StartupFailure{"FontButNoBoard", {kFontPicture}, true, BoardMessage, Nothing},
-        StartupFailure{
-            "NoDisplay", {kBoardPicture, kFontPicture}, false, Nothing, NoDisplayMessage}),
+        StartupFailure{"NoPictures", {}, nullptr, FontMessage, Nothing},
+        StartupFailure{"FontButNoBoard", {kFontPicture}, nullptr, BoardMessage, Nothing},
+        StartupFailure{"NoDisplay", {kBoardPicture, kFontPicture}, kX11, Nothing,
+                       NoX11Message},
+        StartupFailure{"NoCompositor", {kBoardPicture, kFontPicture}, kWayland, Nothing,
+                       NoCompositorMessage}),
     [](const testing::TestParamInfo<StartupFailure>& info) {
         return std::string(info.param.name);
     });
