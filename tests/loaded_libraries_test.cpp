@@ -1,9 +1,9 @@
 // Libraries loaded before the pin stay mapped after their last dlclose;
 // one loaded after it goes as usual.
+#include "loaded_libraries.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
-#include "loaded_libraries.h"
 
 namespace {
 

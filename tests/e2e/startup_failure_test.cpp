@@ -127,10 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StartupFailure{"NoPictures", {}, nullptr, FontMessage, Nothing},
         StartupFailure{"FontButNoBoard", {kFontPicture}, nullptr, BoardMessage, Nothing},
-        StartupFailure{"NoDisplay", {kBoardPicture, kFontPicture}, kX11, Nothing,
-                       NoX11Message},
-        StartupFailure{"NoCompositor", {kBoardPicture, kFontPicture}, kWayland, Nothing,
-                       NoCompositorMessage}),
+        StartupFailure{"NoDisplay", {kBoardPicture, kFontPicture}, kX11, Nothing, NoX11Message},
+        StartupFailure{
+            "NoCompositor", {kBoardPicture, kFontPicture}, kWayland, Nothing, NoCompositorMessage}),
     [](const testing::TestParamInfo<StartupFailure>& info) {
         return std::string(info.param.name);
     });
