@@ -4,7 +4,10 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
+
+#include <array>
 
 #include <cerrno>
 #include <cstdio>
@@ -147,6 +150,11 @@ sigset_t BlockQuitSignals() {
     return before;
 }
 
+int OpenQuitSignals() {
+    const sigset_t signals = QuitSignals();
+    return signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
 void EndOnLostXConnection() {
     if (SdlConnection() != nullptr) {
         XSetIOErrorHandler(EndOnLostConnection);
@@ -167,14 +175,18 @@ bool WaylandConnectionLost() {
 }
 
 EventWait StartEventWait(const sigset_t& start_mask) {
-    EventWait wait{SdlConnection(), nullptr, {}, start_mask};
+    EventWait wait{SdlConnection(), nullptr, {}, -1};
     if (wait.display == nullptr) {
         wl_display* wayland = Sdl2WaylandConnection();
         if (wayland != nullptr && FindWaylandCalls(wait.calls)) {
             wait.wayland = wayland;
         }
     }
-    if (wait.display == nullptr && wait.wayland == nullptr) {
+    if (wait.display != nullptr || wait.wayland != nullptr) {
+        wait.quit_signals = OpenQuitSignals();
+    }
+    if (wait.quit_signals < 0) {
+        wait = EventWait{nullptr, nullptr, {}, -1};
         pthread_sigmask(SIG_SETMASK, &start_mask, nullptr);
     }
     return wait;
@@ -184,6 +196,36 @@ namespace {
 
 const timespec* SleepTimeout(int trailing_looks) {
     return trailing_looks > 0 ? &kTrailingLookInterval : nullptr;
+}
+
+// What one sleep came to: ppoll's result and errno, and whether a quit
+// signal was taken from its descriptor.
+struct Slept {
+    int ready;
+    int error;
+    bool quit;
+};
+
+// Sleeps until the connection is ready as connection.events asks (its
+// revents then set), a quit signal is pending, another signal is caught
+// or the trailing look is due. A pending quit signal is taken, so that
+// the next sleep does not see it again.
+Slept SleepOn(pollfd& connection, int quit_signals, int trailing_looks) {
+    std::array<pollfd, 2> watched{connection, pollfd{quit_signals, POLLIN, 0}};
+    const int ready = ppoll(watched.data(), watched.size(), SleepTimeout(trailing_looks), nullptr);
+    const int error = errno;
+    connection.revents = watched[0].revents;
+    bool quit = false;
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
+        signalfd_siginfo taken;
+        quit = read(quit_signals, &taken, sizeof taken) == sizeof taken;
+    }
+    return {ready, error, quit};
+}
+
+void SetQuitEvent(SDL_Event& event) {
+    event = SDL_Event{};
+    event.type = SDL_QUIT;
 }
 
 // The trailing looks and the connection's state after one ppoll on it that
@@ -206,8 +248,7 @@ int WaitOnX(const EventWait& wait, SDL_Event& event) {
     bool hung_up = false;
     int trailing_looks = kTrailingLooks;
     for (;;) {
-        // Each look makes SDL read everything the connection holds and,
-        // under SDL 2, turn a caught signal into its quit event.
+        // Each look makes SDL read everything the connection holds.
         if (SDL_PollEvent(&event) == 1) {
             return 1;
         }
@@ -219,10 +260,12 @@ int WaitOnX(const EventWait& wait, SDL_Event& event) {
             continue;
         }
         pollfd connection{ConnectionNumber(wait.display), POLLIN, 0};
-        // Signals are caught only in here: one that came since the last
-        // look is pending, and ends the sleep at once.
-        const int ready = ppoll(&connection, 1, SleepTimeout(trailing_looks), &wait.waiting_mask);
-        if (!AfterSleep(ready, errno, connection, "X", trailing_looks, hung_up)) {
+        const Slept slept = SleepOn(connection, wait.quit_signals, trailing_looks);
+        if (slept.quit) {
+            SetQuitEvent(event);
+            return 1;
+        }
+        if (!AfterSleep(slept.ready, slept.error, connection, "X", trailing_looks, hung_up)) {
             return 0;
         }
     }
@@ -269,17 +312,20 @@ int WaitOnWayland(const EventWait& wait, SDL_Event& event) {
             // The socket is full: wake too when it takes the rest.
             connection.events |= POLLOUT;
         }
-        // Signals are caught only in here, as on X.
-        const int ready = ppoll(&connection, 1, SleepTimeout(trailing_looks), &wait.waiting_mask);
-        const int poll_error = errno;
-        if (ready > 0 && (connection.revents & POLLIN) != 0) {
+        const Slept slept = SleepOn(connection, wait.quit_signals, trailing_looks);
+        if (slept.ready > 0 && (connection.revents & POLLIN) != 0) {
             // Into libwayland's queues only; on failure the connection's
             // error is set, which the next round sees.
             calls.read_events(display);
         } else {
             calls.cancel_read(display);
         }
-        if (!AfterSleep(ready, poll_error, connection, "Wayland", trailing_looks, hung_up)) {
+        if (slept.quit) {
+            SetQuitEvent(event);
+            return 1;
+        }
+        if (!AfterSleep(slept.ready, slept.error, connection, "Wayland", trailing_looks,
+                        hung_up)) {
             return 0;
         }
     }

@@ -4,7 +4,7 @@
 // over: an idle game wakes 100 times a second and sees each key up to
 // 10 ms late. Where SDL talks to an X server, the wait here sleeps in the
 // kernel on SDL's own connection instead, until the server sends
-// something or a signal arrives. Where SDL 2 (under the compatibility
+// something or SIGINT or SIGTERM comes. Where SDL 2 (under the compatibility
 // library) is a Wayland client, it sleeps likewise on SDL 2's connection
 // to the compositor, following libwayland's rules for a connection that
 // another part of the program reads: prepare to read, flush, sleep, then
@@ -12,14 +12,15 @@
 // loaded, as classic SDL has neither. Elsewhere (the dummy driver, any
 // other video driver) it is SDL_WaitEvent itself.
 //
-// SDL turns SIGINT and SIGTERM into its quit event from a signal handler
-// (classic SDL queues the event in the handler; SDL 2 under the
-// compatibility library sets a flag that its next look for input turns
-// into the event). A signal caught after the last look but before the
-// sleep would leave the game asleep with the quit unseen, so the two
-// signals stay blocked all the time except inside the sleep itself,
-// which takes the caller's old signal mask for its duration and returns
-// as soon as one is caught.
+// SIGINT and SIGTERM must end the game as a quit request does, and none
+// may be lost. SDL turns them into its quit event from a signal handler,
+// but sdl12-compat drops events once its queue is full (a burst of pointer
+// motion fills it), and the quit with them: the game then slept on,
+// signalled. So where the wait sleeps on a connection, the two signals
+// stay blocked for good and the sleep watches for them on a signalfd
+// beside the connection; one that arrived while the game was busy is
+// waiting there at the next sleep, and one that arrives during it ends
+// it. The wait then hands over the quit event itself, past SDL's queue.
 #ifndef ZORVIK_GAME_EVENT_WAIT_H
 #define ZORVIK_GAME_EVENT_WAIT_H
 
@@ -43,17 +44,22 @@ struct WaylandCalls {
 
 // Both connections null: SDL_WaitEvent.
 struct EventWait {
-    _XDisplay* display;     // SDL's event connection to the X server, or null
-    wl_display* wayland;    // SDL 2's connection to the compositor, or null
-    WaylandCalls calls;     // set when wayland is
-    sigset_t waiting_mask;  // the signal mask in force while asleep on a connection
+    _XDisplay* display;    // SDL's event connection to the X server, or null
+    wl_display* wayland;   // SDL 2's connection to the compositor, or null
+    WaylandCalls calls;    // set when wayland is
+    int quit_signals;      // OpenQuitSignals' descriptor while a connection is set, else -1
 };
 
 // Blocks SIGINT and SIGTERM in the calling thread and returns the mask it
 // had before. Threads started later inherit the blocked mask, so called
 // before SDL_Init, it keeps either signal from being caught by a thread
-// of SDL's or of a graphics library instead of the one that sleeps.
+// of SDL's or of a graphics library: each stays pending for the wait.
 sigset_t BlockQuitSignals();
+
+// A signalfd (close-on-exec, non-blocking) that SIGINT and SIGTERM,
+// blocked, can be read from; -1 when the system refuses one. The caller
+// owns it.
+int OpenQuitSignals();
 
 // Right after SDL_SetVideoMode, where SDL talks to an X server: makes the
 // loss of the connection (the server ending or closing it) end the
@@ -78,10 +84,13 @@ bool WaylandConnectionLost();
 // or else, under the compatibility library (its SDL12COMPAT_GetWindow),
 // SDL 2's Wayland connection through SDL 2's SDL_GetWindowWMInfo and the
 // calls of the libwayland-client SDL 2 has loaded; it never opens a
-// connection of its own, nor loads a library. Without either, it puts
-// start_mask, the mask BlockQuitSignals returned, back at once, so that
-// SDL_WaitEvent sees the signals as a program that never blocked them.
-// Borrows the connection: SDL keeps it open until SDL_Quit.
+// connection of its own, nor loads a library. With a connection it opens
+// the quit signals' descriptor, which stays open until the process ends.
+// Without either (or without the descriptor), it puts start_mask, the
+// mask BlockQuitSignals returned, back at once, so that SDL_WaitEvent sees
+// the signals as a program that never blocked them, and SDL turns them
+// into its quit event. Borrows the connection: SDL keeps it open until
+// SDL_Quit.
 EventWait StartEventWait(const sigset_t& start_mask);
 
 // Takes the next event into event, as SDL_WaitEvent does: returns 1 when
@@ -91,7 +100,8 @@ EventWait StartEventWait(const sigset_t& start_mask);
 // in the connection's output buffer. For 50 ms after it is called it
 // looks again every 10 ms, as SDL_WaitEvent does, so that a library that
 // shows updates only from a look for events shows the last one; then it
-// sleeps until the server sends something or a signal is caught. On
+// sleeps until the server sends something or SIGINT or SIGTERM is
+// pending; such a signal is taken and delivered as an SDL_QUIT event. On
 // Wayland, what arrives is read into libwayland's queues, never
 // dispatched: SDL's next look does that. The connection closing fails
 // the wait rather than spinning, unless SDL's last look turns it into a

@@ -173,6 +173,7 @@ struct WaylandCase {
     bool byte_waiting;    // the compositor has sent something
     bool queued;          // libwayland already holds events
     bool sigterm;         // SIGTERM arrives, blocked, just before
+    bool full_queue;      // SDL's queue is full when it does
     bool closed;          // the compositor has closed its end
     const char* outcome;  // what the child prints
 };
@@ -181,13 +182,16 @@ void PrintTo(const WaylandCase& wayland_case, std::ostream* out) { *out << wayla
 
 class WaylandWaitTest : public testing::TestWithParam<WaylandCase> {};
 
+// More than SDL's event queue holds (128 in classic SDL and sdl12-compat).
+constexpr int kMostQueuedEvents = 1024;
+
 // A wait that slept where it should not would sleep for good.
 constexpr unsigned kHangSeconds = 10;
 
 TEST_P(WaylandWaitTest, SleepsOnTheConnectionByLibwaylandsRules) {
     const WaylandCase& wayland_case = GetParam();
     const ChildResult result = RunInChild([&wayland_case] {
-        const sigset_t start_mask = BlockQuitSignals();
+        BlockQuitSignals();
         if (SDL_Init(SDL_INIT_VIDEO) < 0 ||
             SDL_SetVideoMode(480, 480, 0, SDL_ANYFORMAT) == nullptr) {
             std::printf("no SDL: %s\n", SDL_GetError());
@@ -213,13 +217,28 @@ TEST_P(WaylandWaitTest, SleepsOnTheConnectionByLibwaylandsRules) {
             nullptr,
             reinterpret_cast<wl_display*>(&fake),
             {FakePrepareRead, FakeFlush, FakeReadEvents, FakeCancelRead, FakeSocket, FakeError},
-            start_mask};
+            OpenQuitSignals()};
+        // As a burst of motion leaves it: SDL drops what comes next.
+        int queued = 0;
+        for (; wayland_case.full_queue && queued < kMostQueuedEvents; ++queued) {
+            SDL_Event filler{};
+            filler.type = SDL_USEREVENT;
+            if (SDL_PushEvent(&filler) != 0) {
+                break;
+            }
+        }
         if (wayland_case.sigterm) {
             raise(SIGTERM);
         }
         const Uint8 wanted = wayland_case.sigterm ? SDL_QUIT : SDL_USEREVENT;
         SDL_Event event{};
-        const int got = WaitForEventOfType(wait, wanted, event);
+        int got = 0;
+        for (int waits = 0; waits <= queued; ++waits) {
+            got = WaitForEventOfType(wait, wanted, event);
+            if (got != 1 || event.type == wanted) {
+                break;
+            }
+        }
         std::printf("%d %s, reads %d, cancels %d, broken rules %d, left prepared %d\n", got,
                     got == 1 && event.type == wanted ? "wanted" : "other", fake.reads, fake.cancels,
                     fake.broken_rules, fake.prepared ? 1 : 0);
@@ -230,14 +249,17 @@ TEST_P(WaylandWaitTest, SleepsOnTheConnectionByLibwaylandsRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Connection, WaylandWaitTest,
-    testing::Values(WaylandCase{"ByteWaiting", true, false, false, false,
-                                "1 wanted, reads 1, cancels 0, broken rules 0, left prepared 0\n"},
-                    WaylandCase{"AlreadyQueued", false, true, false, false,
-                                "1 wanted, reads 0, cancels 0, broken rules 0, left prepared 0\n"},
-                    WaylandCase{"SigtermJustBefore", false, false, true, false,
-                                "1 wanted, reads 0, cancels 1, broken rules 0, left prepared 0\n"},
-                    WaylandCase{"Closed", false, false, false, true,
-                                "0 other, reads 1, cancels 0, broken rules 0, left prepared 0\n"}),
+    testing::Values(
+        WaylandCase{"ByteWaiting", true, false, false, false, false,
+                    "1 wanted, reads 1, cancels 0, broken rules 0, left prepared 0\n"},
+        WaylandCase{"AlreadyQueued", false, true, false, false, false,
+                    "1 wanted, reads 0, cancels 0, broken rules 0, left prepared 0\n"},
+        WaylandCase{"SigtermJustBefore", false, false, true, false, false,
+                    "1 wanted, reads 0, cancels 1, broken rules 0, left prepared 0\n"},
+        WaylandCase{"SigtermBehindAFullQueue", false, false, true, true, false,
+                    "1 wanted, reads 0, cancels 1, broken rules 0, left prepared 0\n"},
+        WaylandCase{"Closed", false, false, false, false, true,
+                    "0 other, reads 1, cancels 0, broken rules 0, left prepared 0\n"}),
     [](const testing::TestParamInfo<WaylandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -100,6 +100,20 @@ testing::AssertionResult AwaitAnswer(pid_t pid, std::optional<Ending>& ending) {
     }
 }
 
+// The answer a SIGTERM must get: status 0 after the quit line.
+testing::AssertionResult IsQuitAnswer(const Ending& ending, const std::string& output) {
+    if (!ending.exited) {
+        return testing::AssertionFailure() << "ended by signal " << ending.code;
+    }
+    if (ending.code != 0) {
+        return testing::AssertionFailure() << "exit status " << ending.code;
+    }
+    if (!output.ends_with(kQuitLine)) {
+        return testing::AssertionFailure() << "stdout: \"" << output << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
 void EndBurst(pid_t burst) {
     if (!WaitForEnd(burst, std::chrono::milliseconds(10000))) {
         KillAndReap(burst);
@@ -156,12 +170,27 @@ TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
         }
         ASSERT_TRUE(answered);
         harness_.game.reset();
-        ASSERT_TRUE(ending->exited) << "ended by signal " << ending->code;
-        ASSERT_EQ(ending->code, 0);
-        const std::string output = GameStdout(harness_);
-        ASSERT_TRUE(output.size() >= std::string(kQuitLine).size() && output.ends_with(kQuitLine))
-            << "stdout: \"" << output << "\"";
+        ASSERT_TRUE(IsQuitAnswer(*ending, GameStdout(harness_)));
     }
+}
+
+// A game held up while a burst arrives (stopped here, as a busy machine
+// may leave it unscheduled) finds more motion waiting than SDL's event
+// queue holds when it runs again with SIGTERM pending. sdl12-compat drops
+// what no longer fits, and SDL's quit event came last.
+TEST_F(QuitSignalTest, SigtermBehindMoreMotionThanTheQueueHoldsIsAnswered) {
+    ASSERT_TRUE(LaunchGame(harness_, GameEnvironment(harness_)));
+    const pid_t pid = *harness_.game;
+    ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    const bool sent = Xdotool(harness_.input, MotionBurst());
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(sent) << "the burst was not sent";
+    std::optional<Ending> ending;
+    ASSERT_TRUE(AwaitAnswer(pid, ending));
+    harness_.game.reset();
+    EXPECT_TRUE(IsQuitAnswer(*ending, GameStdout(harness_)));
 }
 
 }  // namespace
