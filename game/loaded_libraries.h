@@ -12,7 +12,7 @@
 // Right after SDL_SetVideoMode: marks every shared library loaded so far
 // never to be unmapped (RTLD_NODELETE). A later dlclose still drops its
 // count and SDL still shuts down as before; only the code stays where it
-// is until the process ends. Loads nothing and allocates nothing.
+// is until the process ends. Loads no library.
 void KeepLoadedLibrariesMapped();
 
 #endif
