@@ -182,7 +182,8 @@ void PrintTo(const WaylandCase& wayland_case, std::ostream* out) { *out << wayla
 
 class WaylandWaitTest : public testing::TestWithParam<WaylandCase> {};
 
-// More than SDL's event queue holds (128 in classic SDL and sdl12-compat).
+// More than SDL's event queue holds (classic SDL's holds 128; sdl12-compat's
+// dropped a backlog of 300 pointer motions).
 constexpr int kMostQueuedEvents = 1024;
 
 // A wait that slept where it should not would sleep for good.
