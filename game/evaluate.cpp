@@ -1,7 +1,7 @@
 #include "evaluate.h"
 
-#include "event_wait.h"
 #include "font.h"
+#include "platform.h"
 #include "scoring.h"
 
 namespace {
@@ -47,10 +47,6 @@ void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& co
                 PegLetters letters) {
     for (int index = 0; index < kPegsPerRow; ++index) {
         PaintPeg(screen, RevealRect(index), colours, secret[index], letters);
-        // Shown back to back with no look for events between them, which
-        // would notice a compositor gone meanwhile.
-        if (!WaylandConnectionLost()) {
-            SDL_UpdateRect(screen, 0, 0, 0, 0);
-        }
+        ShowPass(screen);
     }
 }

@@ -19,8 +19,8 @@ Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_m
 
 // Paints the four pegs of secret (values 1 to 8) into the reveal strip,
 // left to right, each with its letter as letters says, updating the whole
-// screen after each unless SDL's Wayland connection is lost (see
-// WaylandConnectionLost). Changes no state.
+// screen after each as a pass (ShowPass), which shows nothing once the
+// display is gone. Changes no state.
 void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
                 PegLetters letters);
 

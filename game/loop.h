@@ -3,9 +3,9 @@
 #ifndef ZORVIK_GAME_LOOP_H
 #define ZORVIK_GAME_LOOP_H
 
-#include "event_wait.h"
 #include "game.h"
 #include "peg_letters.h"
+#include "platform.h"
 
 // Everything an event may touch; owned by the entry function.
 struct Session {

@@ -1,19 +1,18 @@
 // Zorvik Mind: the entry function. It owns the screen, the font picture,
 // the colour table, the one game state and the data paths for the whole
 // run. Returns 0 when the player quits with Escape and -1 after any
-// start-up or load failure; SDL_Quit runs at every exit once SDL is up.
+// start-up or load failure, through the platform's EndRun; SDL_Quit runs at every exit once SDL is
+// up.
 // --help and --version answer and return 0, any other argument but
 // --letters returns 2, all three before SDL starts.
 #include <cstdio>
 #include <cstdlib>
 
 #include "command_line.h"
-#include "display_format.h"
-#include "event_wait.h"
 #include "font.h"
-#include "loaded_libraries.h"
 #include "loop.h"
 #include "picture_file.h"
+#include "platform.h"
 #include "screen_setup.h"
 #include "start.h"
 
@@ -26,44 +25,40 @@ int main(int argc, char** argv) {
     if (!command_line.start_game) {
         return command_line.exit_status;
     }
-    // Before SDL starts, so that every thread SDL or a graphics library
-    // starts inherits the mask and only the event wait ever catches the
-    // signals.
-    const sigset_t start_mask = BlockQuitSignals();
+    const StartMask start_mask = PrepareProcess();
     const DataPaths paths = FindDataFiles();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "Could not initialize SDL: %s\n", SDL_GetError());
-        return -1;
+        return EndRun(-1);
     }
     std::atexit(SDL_Quit);
     SDL_Surface* screen =
         SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, SDL_ANYFORMAT);
     if (screen == nullptr) {
         std::fprintf(stderr, "Couldn't create a surface: %s\n", SDL_GetError());
-        return -1;
+        return EndRun(-1);
     }
-    KeepLoadedLibrariesMapped();
     // Before the caption, which the tests find the window by.
-    EndOnLostXConnection();
+    PrepareWindow();
     PrepareScreen(screen);
     Session session{screen, MapColours(screen->format), GameState{}, paths.board,
                     command_line.letters ? PegLetters::kShown : PegLetters::kNone};
     SDL_Surface* loaded_font = LoadPicture(paths.font);
     if (loaded_font == nullptr) {
         std::printf("font didnt load: %s", SDL_GetError());
-        return -1;
+        return EndRun(-1);
     }
     // Every glyph is a blit; in the screen's format it takes SDL's fast path.
     SDL_Surface* font = ToDisplayFormatAlpha(loaded_font);
     FontUseDefault(font);
     SDL_WM_SetCaption(kCaption, kCaption);
     if (StartSessionGame(session) != 1) {
-        return -1;
+        return EndRun(-1);
     }
     const int result = RunEventLoop(session, StartEventWait(start_mask));
     if (result == 0) {
         SDL_FreeSurface(font);
         SDL_FreeSurface(screen);  // SDL leaves its video surface alone here
     }
-    return result;
+    return EndRun(result);
 }

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "display_format.h"
-#include "event_wait.h"
 #include "picture_file.h"
+#include "platform.h"
 
 namespace {
 
@@ -39,14 +38,9 @@ void FadeIn(SDL_Surface* screen, SDL_Surface* board) {
         SDL_Rect source{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
         SDL_Rect target = source;
         SDL_BlitSurface(board, &source, screen, &target);
-        // The passes come back to back with no look for events between
-        // them, so nothing else would notice a compositor gone meanwhile.
-        // The game's first look then turns the loss into SDL's quit.
-        if (WaylandConnectionLost()) {
-            return;
-        }
-        SDL_UpdateRect(screen, 0, 0, 0, 0);
-        if (pass_alpha == SDL_ALPHA_OPAQUE) {
+        // The game's first look after a lost display turns the loss into
+        // SDL's quit.
+        if (!ShowPass(screen) || pass_alpha == SDL_ALPHA_OPAQUE) {
             return;
         }
     }

@@ -2,6 +2,8 @@
 #ifndef ZORVIK_GAME_START_H
 #define ZORVIK_GAME_START_H
 
+#include <cstdlib>
+
 #include "game.h"
 
 // The paths of the two pictures, chosen once at start-up. Static strings.
@@ -22,18 +24,21 @@ ColourTable MapColours(const SDL_PixelFormat* format);
 // Starts a new game: seeds rand with the time in seconds, loads the board
 // picture from board_path, on a true-colour screen converts it to the
 // screen's format (the loaded surface freed at once), fades it in over the
-// whole screen (18 blits, each followed by an update of the whole screen;
-// the fade stops early once SDL's Wayland connection is lost, see
-// WaylandConnectionLost), frees it, draws a new secret and resets every
+// whole screen (18 blits, each shown as a pass, ShowPass; the fade stops
+// early once the display is gone), frees it, draws a new secret and resets every
 // field of state. Paints nothing but the board.
 // When the picture does not load it prints "Board didnt load: <reason>"
 // on standard output, changes nothing and returns 0; else returns 1.
 Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state);
 
-// A peg colour from one value of rand (0 to 2^31 - 1), scaled by its high
-// bits: 1 + value * 8 / 2^31.
-constexpr PegColour ColourFromRandom(Sint64 value) {
-    return static_cast<PegColour>(1 + value * kColourCount / (Sint64{1} << 31));
+// The number of values rand returns, 0 to RAND_MAX: 2^31 under glibc and
+// Emscripten's C library, 2^15 under some others.
+inline constexpr Sint64 kRandomRange = Sint64{RAND_MAX} + 1;
+
+// A peg colour from one value of rand (0 to range - 1), scaled by its
+// high bits: 1 + value * 8 / range.
+constexpr PegColour ColourFromRandom(Sint64 value, Sint64 range = kRandomRange) {
+    return static_cast<PegColour>(1 + value * kColourCount / range);
 }
 
 #endif

@@ -945,7 +945,19 @@ TEST(ColourFromRandom, ScalesByTheHighBitsInSixtyFourBits) {
         {7 * kEighth, 8}, {INT_MAX, 8},  // 2^31 - 1: times 8 it overflows an int
     };
     for (const RandomCase& random : kCases) {
-        EXPECT_EQ(ColourFromRandom(random.value), random.colour) << random.value;
+        EXPECT_EQ(ColourFromRandom(random.value, Sint64{1} << 31), random.colour) << random.value;
+    }
+    EXPECT_EQ(kRandomRange, Sint64{RAND_MAX} + 1);
+}
+
+// A C library whose rand stops at 2^15 - 1 still draws all eight colours,
+// an eighth of its range each.
+TEST(ColourFromRandom, ScalesBySmallerRandomRanges) {
+    constexpr Sint64 kRange = 32768;
+    for (PegColour colour = 1; colour <= 8; ++colour) {
+        const Sint64 first = (colour - 1) * kRange / 8;
+        EXPECT_EQ(ColourFromRandom(first, kRange), colour) << first;
+        EXPECT_EQ(ColourFromRandom(first + kRange / 8 - 1, kRange), colour) << first;
     }
 }
 

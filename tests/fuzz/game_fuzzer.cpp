@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display_format.h"
+#include "platform.h"
 #include "event_script.h"
 #include "font.h"
 #include "game.h"

@@ -25,7 +25,7 @@
 #endif
 
 #include "controls.h"
-#include "display_format.h"
+#include "platform.h"
 #include "font.h"
 #include "game.h"
 #include "loop.h"

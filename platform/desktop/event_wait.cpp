@@ -323,8 +323,7 @@ int WaitOnWayland(const EventWait& wait, SDL_Event& event) {
             SetQuitEvent(event);
             return 1;
         }
-        if (!AfterSleep(slept.ready, slept.error, connection, "Wayland", trailing_looks,
-                        hung_up)) {
+        if (!AfterSleep(slept.ready, slept.error, connection, "Wayland", trailing_looks, hung_up)) {
             return 0;
         }
     }

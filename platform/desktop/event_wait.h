@@ -44,10 +44,10 @@ struct WaylandCalls {
 
 // Both connections null: SDL_WaitEvent.
 struct EventWait {
-    _XDisplay* display;    // SDL's event connection to the X server, or null
-    wl_display* wayland;   // SDL 2's connection to the compositor, or null
-    WaylandCalls calls;    // set when wayland is
-    int quit_signals;      // OpenQuitSignals' descriptor while a connection is set, else -1
+    _XDisplay* display;   // SDL's event connection to the X server, or null
+    wl_display* wayland;  // SDL 2's connection to the compositor, or null
+    WaylandCalls calls;   // set when wayland is
+    int quit_signals;     // OpenQuitSignals' descriptor while a connection is set, else -1
 };
 
 // Blocks SIGINT and SIGTERM in the calling thread and returns the mask it

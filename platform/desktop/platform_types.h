@@ -1,0 +1,13 @@
+// The desktop's records behind platform.h: the mask of signals the
+// process had before PrepareProcess blocked SIGINT and SIGTERM, and the
+// sleep on SDL's display connection (event_wait.h).
+#ifndef ZORVIK_PLATFORM_DESKTOP_PLATFORM_TYPES_H
+#define ZORVIK_PLATFORM_DESKTOP_PLATFORM_TYPES_H
+
+#include <signal.h>
+
+#include "event_wait.h"
+
+using StartMask = sigset_t;
+
+#endif

@@ -1,0 +1,54 @@
+// What the game needs of the platform it runs on, one implementation a
+// platform, chosen by the build: platform/desktop/ for SDL 1.2 on a Linux
+// desktop (an X server or a Wayland compositor), platform/web/ for
+// Emscripten's SDL 1.2 in a web page. The game's rules, input and
+// painting call only these, and never ask which platform they run on.
+#ifndef ZORVIK_PLATFORM_PLATFORM_H
+#define ZORVIK_PLATFORM_PLATFORM_H
+
+#include <SDL.h>
+
+// The chosen platform's StartMask (what PrepareProcess hands on to
+// StartEventWait) and EventWait (the record of one wait for events).
+#include "platform_types.h"
+
+// First thing in main, before SDL_Init. The desktop blocks SIGINT and
+// SIGTERM (see BlockQuitSignals) and returns the mask it had before.
+StartMask PrepareProcess();
+
+// Right after SDL_SetVideoMode succeeded, before anything is drawn. The
+// desktop keeps the libraries loaded so far mapped until the process ends
+// and makes a lost X connection end the game (see EndOnLostXConnection).
+void PrepareWindow();
+
+// The wait for the events of the whole run, made once after the first
+// game started; start is PrepareProcess's result.
+EventWait StartEventWait(const StartMask& start);
+
+// Takes the next event into event, sleeping until there is one without
+// waking while nothing happens: 1 when one was delivered, 0 when waiting
+// failed, with the reason in SDL_GetError.
+int WaitForEvent(const EventWait& wait, SDL_Event& event);
+
+// Updates the whole screen as one picture of several shown back to back
+// (the fade's passes, the code reveal's pegs), and sees that the player
+// gets to see it before the next. Returns false, having shown nothing,
+// once the display is gone: the caller then shows no more, and the next
+// wait for events reports the loss.
+bool ShowPass(SDL_Surface* screen);
+
+// A new surface in the screen's format holding picture's pixels, with a
+// per-pixel alpha channel for ToDisplayFormatAlpha; picture is freed.
+// When the conversion fails, picture itself, unchanged. The caller owns
+// the result. Needs the video mode set. A blit between surfaces of the
+// screen's format takes SDL's fast path; a picture as IMG_Load returns it
+// is blended channel by channel at every blit.
+SDL_Surface* ToDisplayFormat(SDL_Surface* picture);
+SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture);
+
+// Last thing in main, with the status it returns: the desktop returns it
+// as it is; the page shows the player that the game has ended and offers
+// to play again.
+int EndRun(int status);
+
+#endif
