@@ -1,0 +1,85 @@
+#include "platform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+// The page's side of the wait, in wait.js. Both sleep through ASYNCIFY:
+// the game's stack is put aside, the browser runs on, and the call
+// returns once the page has what it waits for.
+extern "C" {
+// Until the page has an event for SDL's queue, or at once when SDL
+// already holds one; asks for no timer and no animation frame meanwhile.
+void zorvik_wait_for_input();
+// Until the browser's next animation frame, in which what is drawn next
+// is shown.
+void zorvik_next_frame();
+// Tells the page that the game has ended with status.
+void zorvik_ended(int status);
+}
+
+namespace {
+
+// Emscripten's SDL reports the page being hidden and shown as SDL 2's
+// window events (SDL_WINDOWEVENT_HIDDEN and _SHOWN); the game knows SDL
+// 1.2's activation event, which minimising a desktop window sends.
+bool AsActivation(SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    const Uint8 change = event.window.event;
+    if (change != SDL_WINDOWEVENT_SHOWN && change != SDL_WINDOWEVENT_HIDDEN) {
+        return false;
+    }
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = change == SDL_WINDOWEVENT_SHOWN ? 1 : 0;
+    event.active.state = SDL_APPACTIVE;
+    return true;
+}
+
+}  // namespace
+
+StartMask PrepareProcess() { return {}; }
+
+void PrepareWindow() {}
+
+EventWait StartEventWait(const StartMask&) { return {}; }
+
+int WaitForEvent(const EventWait&, SDL_Event& event) {
+    for (;;) {
+        while (SDL_PollEvent(&event) == 1) {
+            // SDL's other window events (focus) mean nothing to the game.
+            if (event.type != SDL_WINDOWEVENT || AsActivation(event)) {
+                return 1;
+            }
+        }
+        zorvik_wait_for_input();
+    }
+}
+
+bool ShowPass(SDL_Surface* screen) {
+    // Emscripten's update does nothing: the canvas already holds the
+    // picture, and the browser shows it once the game gives the page
+    // back, which it does until the next frame.
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    zorvik_next_frame();
+    return true;
+}
+
+// Every surface of Emscripten's SDL is a canvas of its own, and a blit
+// draws one canvas onto another whatever their formats: a conversion
+// would only copy the picture.
+SDL_Surface* ToDisplayFormat(SDL_Surface* picture) { return picture; }
+SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture) { return picture; }
+
+int EndRun(int status) {
+    // The page's console shows a line only once it has ended; a last
+    // message without a line end is flushed here, as a process's exit
+    // would.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    fsync(STDOUT_FILENO);
+    fsync(STDERR_FILENO);
+    zorvik_ended(status);
+    return status;
+}

@@ -1,0 +1,37 @@
+// Keeps every file of the page, so that after one visit the game loads
+// and plays with the network gone. The build writes the cache's name,
+// taken from the content of every file it lists, and the list itself: a
+// new build is a new cache, and the old one goes once the new is whole.
+'use strict';
+var CACHE = '@ZORVIK_CACHE@';
+var FILES = [@ZORVIK_FILES@];
+
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return cache.addAll(FILES);
+  }).then(function () {
+    return self.skipWaiting();
+  }));
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (name) {
+      return name !== CACHE;
+    }).map(function (name) {
+      return caches.delete(name);
+    }));
+  }).then(function () {
+    return self.clients.claim();
+  }));
+});
+
+// The page's own files from the cache (the address's query, ?letters,
+// plays the same page); anything else from the network.
+self.addEventListener('fetch', function (event) {
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(event.request, {ignoreSearch: true});
+  }).then(function (kept) {
+    return kept || fetch(event.request);
+  }));
+});
