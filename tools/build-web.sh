@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game's web page from this checkout:
 #   tools/build-web.sh [BUILD_DIR]     (default build-web/)
-# Installs Debian's emscripten and optipng when missing (through sudo when
+# Installs Debian's emscripten, optipng and terser when missing (through sudo when
 # not root), configures BUILD_DIR with emcmake, builds the game to
 # WebAssembly and puts the page together in BUILD_DIR/site/: index.html
 # beside every file it loads. Nothing is fetched at build time: the SDL
@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-web}")"
 
 missing=()
-for package in emscripten optipng; do
+for package in emscripten optipng terser; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
