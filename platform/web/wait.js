@@ -10,6 +10,10 @@
 // SDL.flushEventsToHandler(), looked up afresh each time. The wait puts
 // its wake-up there for as long as it sleeps.
 //
+// Module.waitingSince tells anyone who looks (the tests do) since when the
+// game has slept for input, in performance.now()'s milliseconds; null
+// while it runs or waits for a frame.
+//
 // Emscripten 3.1 names the library entry point mergeInto, later releases
 // addToLibrary; both take the same object.
 (typeof addToLibrary === 'function' ? addToLibrary : function (entries) {
@@ -24,12 +28,14 @@
         return;
       }
       var flush = SDL.flushEventsToHandler;
+      Module['waitingSince'] = performance.now();
       SDL.flushEventsToHandler = function () {
         flush();
         if (SDL.events.length === 0) {
           return;  // an event SDL keeps nothing of (a key's keypress)
         }
         SDL.flushEventsToHandler = flush;
+        Module['waitingSince'] = null;
         // The game runs after the browser's handling of this event, not
         // inside SDL's listener.
         Promise.resolve().then(wakeUp);
