@@ -9,6 +9,9 @@
 #   3. the end-to-end tests once more with the game as a Wayland client of
 #      a headless sway, on sdl12-compat (Debian 12: the one beside the
 #      classic library);
+#   W. the web page built with this release's emscripten
+#      (tools/build-web.sh, in build-web/) and the end-to-end tests once
+#      more with the game as that page in a headless Chromium;
 #   4. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
@@ -18,14 +21,15 @@
 # mirror this machine's apt uses:
 #   7. the package installed, started and purged in fresh Debian 12, 13 and
 #      testing roots, and piuparts on each (tests/package/install.sh);
-#   8. on Debian 12 or 13, the other of the two: stages 1, 2, 3 and 6 with
-#      that release's compilers, libraries and package tools (Debian 12 has
-#      classic SDL 1.2 and sdl12-compat, Debian 13 sdl12-compat on SDL 2);
+#   8. on Debian 12 or 13, the other of the two: stages 1, 2, 3, W and 6
+#      with that release's compilers, libraries, emscripten, Chromium and
+#      package tools (Debian 12 has classic SDL 1.2 and sdl12-compat,
+#      Debian 13 sdl12-compat on SDL 2);
 #   9. Debian testing: stages 1 and 3 on sdl12-compat on sdl2-compat on SDL 3.
 # The sanitizer and fuzz stages are built once, on this machine.
 #   tools/test.sh             every stage
 #   tools/test.sh --here      stages 1 to 6, no roots
-#   tools/test.sh --release   stages 1, 2, 3 and 6: what stage 8 runs in its root
+#   tools/test.sh --release   stages 1, 2, 3, W and 6: what stage 8 runs in its root
 #   tools/test.sh --suite     stages 1 and 3: what stage 9 runs in its root
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,9 +37,9 @@ jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
     all | --here | --release | --suite) ;;
-    *) sed -n '2,29p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,33p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,29p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,33p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -53,10 +57,11 @@ normal_build() {
     local wayland_rig=OFF
     [ -z "$(wayland_settings)" ] || wayland_rig=ON
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON \
-        -DZORVIK_WAYLAND_TESTS="$wayland_rig"
+        -DZORVIK_WAYLAND_TESTS="$wayland_rig" -DZORVIK_WEB_TESTS=ON
     cmake --build "$root/build" -j"$jobs"
     cmake --build "$root/build" -j"$jobs" --target benchmarks
-    ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    # The page's own tests (label web) run in the web stage, on the page.
+    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE web
     show_loaded_sdl
 }
 
@@ -88,7 +93,7 @@ compat_run() {
     (
         export LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
         export ZORVIK_EXPECT_SDL=sdl12-compat
-        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$'
+        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$' -LE web
         show_loaded_sdl
     )
 }
@@ -142,6 +147,17 @@ wayland_run() {
         export "${settings[@]}" "${as_user[@]}" ZORVIK_E2E_SERVER=wayland
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L e2e
         show_loaded_sdl
+    )
+}
+
+web_run() {
+    local emscripten
+    emscripten="$(emcc --version | grep -oE '[0-9]+[.][0-9]+[.][0-9]+' | head -n 1)"
+    stage "the web page (emscripten $emscripten) and the end-to-end tests in headless $(chromium --version)"
+    bash "$root/tools/build-web.sh" "$root/build-web"
+    (
+        export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site"
+        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
     )
 }
 
@@ -246,6 +262,7 @@ every_stage() {
     normal_build
     compat_run
     wayland_run
+    web_run
     sanitizer_build
     fuzzing
     package_check
@@ -265,8 +282,8 @@ every_stage() {
 bash "$root/tools/install-deps.sh"
 case "$mode" in
     all) every_stage ;;
-    --here) normal_build; compat_run; wayland_run; sanitizer_build; fuzzing; package_check ;;
-    --release) normal_build; compat_run; wayland_run; package_check ;;
+    --here) normal_build; compat_run; wayland_run; web_run; sanitizer_build; fuzzing; package_check ;;
+    --release) normal_build; compat_run; wayland_run; web_run; package_check ;;
     --suite) normal_build; wayland_run ;;
 esac
 stage "every stage passed"
