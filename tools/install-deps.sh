@@ -12,15 +12,16 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # for the tests. sway, grim and the Wayland development packages are the
 # end-to-end tests' Wayland rig (ZORVIK_WAYLAND_TESTS): the compositor,
 # its pictures, and what the input client is built with (wayland-scanner
-# is in libwayland-bin); jq reads sway's window tree. emscripten, optipng
-# and terser build the web page, which the end-to-end tests play in
-# chromium over its DevTools protocol (JSON read with nlohmann-json3-dev),
-# served by python3's http.server.
+# is in libwayland-bin); jq reads sway's window tree. diffoscope-minimal
+# shows where two builds that should be the same differ. emscripten,
+# optipng and terser build the web page, which the end-to-end tests play
+# in chromium over its DevTools protocol (JSON read with
+# nlohmann-json3-dev), served by python3's http.server.
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
                sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
-               file lintian appstream desktop-file-utils piuparts
+               file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng terser chromium nlohmann-json3-dev python3)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'

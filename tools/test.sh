@@ -16,7 +16,8 @@
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
 #   6. the Debian package built (build-deb/) and checked with this
-#      release's lintian, appstreamcli and desktop-file-validate;
+#      release's lintian, appstreamcli and desktop-file-validate, and
+#      built twice more from copies of the checkout to show it reproducible;
 # and in throwaway roots made with debootstrap (build-roots/), from the
 # mirror this machine's apt uses:
 #   7. the package installed, started and purged in fresh Debian 12, 13 and
@@ -37,9 +38,9 @@ jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
     all | --here | --release | --suite) ;;
-    *) sed -n '2,33p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,34p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,33p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,34p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -176,7 +177,7 @@ fuzzing() {
 }
 
 package_check() {
-    stage "the Debian package, checked with this release's tools"
+    stage "the Debian package, checked with this release's tools and built again to show it reproducible"
     bash "$root/tests/package/check.sh" "$root/build-package-test"
 }
 

@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ void zorvik_ended(int status);
 }
 
 namespace {
+
+constexpr unsigned kPollingWaitMilliseconds = 10;
 
 // Emscripten's SDL reports the page being hidden and shown as SDL 2's
 // window events (SDL_WINDOWEVENT_HIDDEN and _SHOWN); the game knows SDL
@@ -53,7 +56,13 @@ int WaitForEvent(const EventWait&, SDL_Event& event) {
                 return 1;
             }
         }
+#ifdef ZORVIK_WEB_POLLING_WAIT
+        // For the benchmarks' comparison only: SDL 1.2's own wait, a look
+        // every 10 ms.
+        emscripten_sleep(kPollingWaitMilliseconds);
+#else
         zorvik_wait_for_input();
+#endif
     }
 }
 

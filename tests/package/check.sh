@@ -4,7 +4,13 @@
 # Builds the package with tools/build-deb.sh (in build-deb/), then
 #   - lintian shows no error and no warning;
 #   - appstreamcli validates the metainfo with no error and no warning;
-#   - desktop-file-validate passes the menu entry and says nothing.
+#   - desktop-file-validate passes the menu entry and says nothing;
+#   - in a checkout, the changelog is dated SOURCE_DATE_EPOCH or, where
+#     that is unset, the last commit's time, as tools/build-deb.sh dates
+#     the package;
+#   - the package comes out the same, byte for byte, when built twice from
+#     copies of the checkout at other paths, later, under another umask
+#     and time zone (tests/reproducible/run.sh, in SCRATCH/reproducible/).
 # Each release's validators know different rules (AppStream 0.16 on
 # Debian 12, 1.0 on Debian 13), so every release runs this on its own.
 # Their notes (lintian's and AppStream's "I:" lines) stay in SCRATCH's logs
@@ -37,6 +43,16 @@ appstreamcli validate --no-net "$scratch"/contents/usr/share/metainfo/*.metainfo
 desktop-file-validate "$scratch"/contents/usr/share/applications/*.desktop \
     >"$scratch/desktop.log" 2>&1 || fail "desktop-file-validate: $(cat "$scratch/desktop.log")"
 [ ! -s "$scratch/desktop.log" ] || fail "desktop-file-validate: $(cat "$scratch/desktop.log")"
+
+if [ -e "$source_dir/.git" ]; then
+    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+    expected_date=$(LC_ALL=C date -u -R -d "@$epoch")
+    changelog_date=$(zcat "$scratch"/contents/usr/share/doc/*/changelog.gz | sed -n 's/^ -- .*>  //p')
+    [ "$changelog_date" = "$expected_date" ] ||
+        fail "the changelog is dated \"$changelog_date\", not \"$expected_date\" (SOURCE_DATE_EPOCH $epoch)"
+fi
+bash "$source_dir/tests/reproducible/run.sh" "$scratch/reproducible" deb ||
+    fail "the package is not reproducible"
 
 notes=$(grep -h '^I: ' "$scratch/lintian.log" "$scratch/appstream.log" || true)
 echo "package check ($release, lintian $(lintian --print-version)," \
