@@ -24,6 +24,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The site's folders get the umask's modes: every reader may open them,
+# whoever builds (and so the same folder from every build).
+umask 022
+
 # emcc's JavaScript optimizer needs acorn, which Debian keeps in its own
 # node module folder; a node that is not Debian's does not look there.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

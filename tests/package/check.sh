@@ -10,7 +10,8 @@
 #     the package;
 #   - the package comes out the same, byte for byte, when built twice from
 #     copies of the checkout at other paths, later, under another umask
-#     and time zone (tests/reproducible/run.sh, in SCRATCH/reproducible/).
+#     and time zone (tests/reproducible/run.sh, in SCRATCH/reproducible/),
+#     and so does the web page's folder (tools/build-web.sh).
 # Each release's validators know different rules (AppStream 0.16 on
 # Debian 12, 1.0 on Debian 13), so every release runs this on its own.
 # Their notes (lintian's and AppStream's "I:" lines) stay in SCRATCH's logs
@@ -51,8 +52,8 @@ if [ -e "$source_dir/.git" ]; then
     [ "$changelog_date" = "$expected_date" ] ||
         fail "the changelog is dated \"$changelog_date\", not \"$expected_date\" (SOURCE_DATE_EPOCH $epoch)"
 fi
-bash "$source_dir/tests/reproducible/run.sh" "$scratch/reproducible" deb ||
-    fail "the package is not reproducible"
+bash "$source_dir/tests/reproducible/run.sh" "$scratch/reproducible" deb web ||
+    fail "the package or the web page is not reproducible"
 
 notes=$(grep -h '^I: ' "$scratch/lintian.log" "$scratch/appstream.log" || true)
 echo "package check ($release, lintian $(lintian --print-version)," \

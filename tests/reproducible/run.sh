@@ -4,6 +4,7 @@
 #   tests/reproducible/run.sh SCRATCH KIND...
 # KIND names what is built (see the build_KIND functions below):
 #   deb   the Debian package, by tools/build-deb.sh
+#   web   the web page's folder, by tools/build-web.sh
 # For each KIND the checkout, its .git and build folders left out, is
 # copied into two folders of SCRATCH/KIND/ with names of different
 # lengths, and built in each: the second copy is made only once the first
@@ -45,9 +46,9 @@ fail() {
 build_deb() {
     bash "$1/tools/build-deb.sh" >&2 && ls "$1"/build-deb/*.deb
 }
-# The web page, once tools/build-web.sh is there, is a kind of its own:
-#   build_web() { bash "$1/tools/build-web.sh" "$1/build-web" >&2 && echo "$1/build-web/site"; }
-# and "web" among the kinds that its test stage passes.
+build_web() {
+    bash "$1/tools/build-web.sh" "$1/build-web" >&2 && echo "$1/build-web/site"
+}
 
 # Copies the checkout to $1, every file's time that of the copy; a scratch
 # folder inside the checkout is left out.
