@@ -21,7 +21,9 @@ void zorvik_ended(int status);
 
 namespace {
 
+#ifdef ZORVIK_WEB_POLLING_WAIT
 constexpr unsigned kPollingWaitMilliseconds = 10;
+#endif
 
 // Emscripten's SDL reports the page being hidden and shown as SDL 2's
 // window events (SDL_WINDOWEVENT_HIDDEN and _SHOWN); the game knows SDL
