@@ -3,14 +3,15 @@
 // SDL is 1.2.15 at most; sdl12-compat, SDL 1.2 built on SDL 2, numbers its
 // releases 1.2.50 and up. Under sdl12-compat the SDL 2 may itself be
 // sdl2-compat, SDL 2 built on SDL 3, as Debian testing and other
-// distributions ship it: SDL 3 is then loaded too.
+// distributions ship it: SDL 3 is then loaded too. In a web page the game
+// runs on Emscripten's own SDL 1.2, over the page's canvas.
 #ifndef ZORVIK_TESTS_EXPECTED_SDL_H
 #define ZORVIK_TESTS_EXPECTED_SDL_H
 
 #include <cstdlib>
 #include <string>
 
-enum class SdlLibrary { kClassic, kCompat, kCompatOnSdl3, kUnknown };
+enum class SdlLibrary { kClassic, kCompat, kCompatOnSdl3, kEmscripten, kUnknown };
 
 inline constexpr int kFirstCompatPatchLevel = 50;
 
@@ -33,6 +34,8 @@ inline const char* LibraryName(SdlLibrary library) {
             return "sdl12-compat on SDL 2";
         case SdlLibrary::kCompatOnSdl3:
             return "sdl12-compat on sdl2-compat on SDL 3";
+        case SdlLibrary::kEmscripten:
+            return "Emscripten's SDL 1.2 in a web page";
         case SdlLibrary::kUnknown:
             break;
     }
@@ -58,8 +61,8 @@ inline std::string ExpectationName(const ExpectedSdl& expected) {
 }
 
 // The environment's ZORVIK_EXPECT_SDL: "classic", "sdl12-compat" (on a
-// real SDL 2) or "sdl12-compat-sdl3", as the test script sets for each
-// release; any other value expects nothing known, so the check fails.
+// real SDL 2), "sdl12-compat-sdl3" or "emscripten", as the test script
+// sets for each run; any other value expects nothing known, so the check fails.
 // Unset, the library the build was configured against
 // (ZORVIK_BUILT_SDL_PATCH, from pkg-config), with sdl12-compat on
 // whichever SDL the system has beneath it.
@@ -73,6 +76,7 @@ inline ExpectedSdl ReadExpectedSdl() {
     const SdlLibrary library = name == "classic"             ? SdlLibrary::kClassic
                                : name == "sdl12-compat"      ? SdlLibrary::kCompat
                                : name == "sdl12-compat-sdl3" ? SdlLibrary::kCompatOnSdl3
+                               : name == "emscripten"        ? SdlLibrary::kEmscripten
                                                              : SdlLibrary::kUnknown;
     return {library, false};
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process.h"
+#include "web_page.h"
 
 namespace e2e {
 namespace {
@@ -29,6 +30,10 @@ void PrintTo(const Invocation& invocation, std::ostream* out) { *out << invocati
 class CommandLineTest : public testing::TestWithParam<Invocation> {
 protected:
     void SetUp() override {
+        if (UsesWeb()) {
+            GTEST_SKIP() << "a page has no command line: its address's ?letters is played by "
+                            "LettersTest";
+        }
         std::string pattern =
             (std::filesystem::temp_directory_path() / "zorvik-options-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

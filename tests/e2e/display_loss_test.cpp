@@ -41,6 +41,9 @@ void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
 class DisplayLossTest : public testing::TestWithParam<Moment> {
 protected:
     void SetUp() override {
+        if (UsesWeb()) {
+            GTEST_SKIP() << "a page has no display connection to lose";
+        }
         if (const std::string reason = ReasonToSkip(); !reason.empty()) {
             GTEST_SKIP() << reason;
         }

@@ -90,6 +90,10 @@ protected:
 };
 
 TEST_F(EventWaitTest, TenIdleSecondsWakeTheGameAtMostTenTimes) {
+    if (UsesWeb()) {
+        GTEST_SKIP() << "a page's game has no thread of its own to count wake-ups of: "
+                        "WebPageTest counts the timers and frames an idle page asks for";
+    }
     ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowTimeout))
         << "the game does not sleep on its connection";
     std::this_thread::sleep_for(kSettleTime);

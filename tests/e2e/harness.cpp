@@ -54,7 +54,38 @@ testing::AssertionResult StartWaylandServer(Harness& harness) {
     return testing::AssertionSuccess();
 }
 
+// The canvas blends the glyphs' soft edges with its own premultiplied
+// rounding, never more than this far from SDL's integer blend.
+constexpr int kCanvasBlendTolerance = 2;
+constexpr auto kPageStartTimeout = std::chrono::milliseconds(30000);
+
+testing::AssertionResult StartWebRig(Harness& harness) {
+    if (!ZORVIK_WEB_RIG) {
+        return testing::AssertionFailure() << "ZORVIK_E2E_SERVER=web, but this build has no "
+                                              "browser rig (configure with -DZORVIK_WEB_TESTS=ON)";
+    }
+    const std::string site = WebSiteFolder();
+    if (!Exists(site + "/index.html")) {
+        return testing::AssertionFailure()
+               << "no web page in " << site << ": build it with tools/build-web.sh";
+    }
+    std::string why;
+    harness.web_server = StartWebServer(site, harness.scratch, why);
+    if (harness.web_server) {
+        harness.browser = StartBrowser(harness.scratch, why);
+    }
+    if (!harness.browser) {
+        return testing::AssertionFailure() << why;
+    }
+    harness.web_input = WebInput{&*harness.browser};
+    harness.input = {"", harness.scratch + "/xdotool.out", nullptr, &*harness.web_input};
+    harness.blend_tolerance = kCanvasBlendTolerance;
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
+
+Browser& PageBrowser(const Harness& harness) { return *harness.web_input->browser; }
 
 std::string ReasonToSkip() {
     const std::string board = std::string(kInstalledDirectory) + kBoardPicture;
@@ -81,6 +112,9 @@ testing::AssertionResult SetUpHarness(Harness& harness, bool with_server) {
     harness.board = BoardFrame(harness.reference);
     if (with_server && UsesWayland()) {
         return StartWaylandServer(harness);
+    }
+    if (with_server && UsesWeb()) {
+        return StartWebRig(harness);
     }
     if (with_server) {
         harness.server = StartXServer(harness.scratch + "/xvfb.log");
@@ -114,6 +148,15 @@ void TearDownHarness(Harness& harness) {
         StopCompositor(*harness.compositor);
         harness.compositor.reset();
     }
+    harness.web_input.reset();
+    if (harness.browser) {
+        StopBrowser(*harness.browser);
+        harness.browser.reset();
+    }
+    if (harness.web_server) {
+        StopWebServer(*harness.web_server);
+        harness.web_server.reset();
+    }
     if (harness.reference.board != nullptr) {
         FreeReference(harness.reference);
     }
@@ -145,6 +188,15 @@ std::vector<std::string> GameEnvironment(const Harness& harness) {
 }
 
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {
+    if (harness.browser) {
+        const std::string address = PageAddress(harness.web_server->url, harness.arguments);
+        if (!Navigate(*harness.browser, address)) {
+            return testing::AssertionFailure()
+                   << "cannot open " << address << ": " << harness.browser->error;
+        }
+        harness.page_playing = true;
+        return testing::AssertionSuccess();
+    }
     std::vector<std::string> argv{ZORVIK_BINARY};
     argv.insert(argv.end(), harness.arguments.begin(), harness.arguments.end());
     harness.game =
@@ -161,7 +213,8 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
         !copied) {
         return copied;
     }
-    if (!MovePointer(harness.input, 0, kPointerAway)) {
+    // A page's pointer starts off the canvas, at the viewport's corner.
+    if (!harness.browser && !MovePointer(harness.input, 0, kPointerAway)) {
         return testing::AssertionFailure() << "xdotool cannot move the pointer";
     }
     if (testing::AssertionResult launched = LaunchGame(harness, GameEnvironment(harness));
@@ -170,11 +223,20 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
     }
     const std::optional<unsigned long> window = FindWindow(harness.input, kCaption);
     if (!window) {
-        return testing::AssertionFailure() << "no window titled \"" << kCaption << "\" appeared; "
+        const std::string page =
+            harness.browser ? "; the page is " + PageState(*harness.browser) + ", saying \"" +
+                                  PageMessage(*harness.browser) + "\""
+                            : "";
+        return testing::AssertionFailure() << "no window titled \"" << kCaption << "\" appeared"
+                                           << page << "; "
                                            << "stdout: \"" << GameStdout(harness)
                                            << "\", stderr: \"" << GameStderr(harness) << "\"";
     }
     harness.window = *window;
+    if (harness.browser) {
+        harness.screen = OpenPageScreen(*harness.browser);
+        return testing::AssertionSuccess();
+    }
     harness.screen = harness.compositor ? OpenCompositorScreen(*harness.compositor, harness.window)
                                         : OpenScreen(harness.server->display, harness.window);
     if (!harness.screen) {
@@ -199,6 +261,15 @@ testing::AssertionResult AwaitBoard(const Harness& harness) {
 }
 
 std::optional<Ending> WaitForGameEnd(Harness& harness) {
+    if (harness.browser) {
+        AwaitTrue(*harness.browser, "document.body.dataset.state === 'ended'", kEndTimeout);
+        const std::optional<int> status = EndedStatus(*harness.browser);
+        if (!status) {
+            return std::nullopt;
+        }
+        harness.page_playing = false;
+        return Ending{true, *status};
+    }
     std::optional<Ending> ending = WaitForEnd(*harness.game, kEndTimeout);
     if (ending) {
         harness.game.reset();
@@ -207,6 +278,9 @@ std::optional<Ending> WaitForGameEnd(Harness& harness) {
 }
 
 SdlLibrary LoadedSdl(const Harness& harness) {
+    if (harness.browser) {
+        return harness.page_playing ? SdlLibrary::kEmscripten : SdlLibrary::kUnknown;
+    }
     if (!harness.game) {
         return SdlLibrary::kUnknown;
     }
@@ -217,8 +291,13 @@ SdlLibrary LoadedSdl(const Harness& harness) {
     return maps.find("/libSDL2") != std::string::npos ? CompatBeneath(maps) : SdlLibrary::kClassic;
 }
 
-std::string GameStdout(const Harness& harness) { return ReadFile(StdoutPath(harness)); }
+std::string GameStdout(const Harness& harness) {
+    return harness.browser ? ConsoleText(*harness.browser, "log") : ReadFile(StdoutPath(harness));
+}
 std::string GameStderr(const Harness& harness) {
+    if (harness.browser) {
+        return ConsoleText(*harness.browser, "warning");
+    }
     // Mesa, without a GPU, warns on the game's standard error on some
     // releases; those lines are the graphics library's, not the game's.
     // Its EGL warnings end in a newline of their own besides the one its
@@ -248,7 +327,9 @@ std::optional<Frame> WaitForWindow(const Harness& harness,
         if (shows(frame)) {
             return frame;
         }
-        const bool settled = harness.game && CurrentSleep(*harness.game, watch) >= kSettledSleep;
+        const bool settled =
+            harness.browser ? WaitingFor(PageBrowser(harness)) >= kSettledSleep
+                            : harness.game && CurrentSleep(*harness.game, watch) >= kSettledSleep;
         if (settled || std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;
         }

@@ -1,7 +1,8 @@
 // The frame around every end-to-end test: a scratch folder, a private X
 // server (or, when the run is on Wayland, a private compositor and its
-// virtual input), the reference pictures, and the game run from a folder
-// that holds copies of the pictures it should find.
+// virtual input; when it plays the web page, a private web server and
+// browser), the reference pictures, and the game run from a folder that
+// holds copies of the pictures it should find.
 #ifndef ZORVIK_TESTS_E2E_HARNESS_H
 #define ZORVIK_TESTS_E2E_HARNESS_H
 
@@ -19,6 +20,9 @@
 #include "screen_capture.h"
 #include "virtual_input.h"
 #include "wayland_server.h"
+#include "web_input.h"
+#include "web_page.h"
+#include "web_server.h"
 #include "x_input.h"
 #include "x_server.h"
 
@@ -39,15 +43,27 @@ struct Harness {
     std::optional<XServer> server;
     std::optional<Compositor> compositor;       // instead of server on Wayland
     std::optional<VirtualInput> virtual_input;  // on Wayland: what input sends through
+    std::optional<WebServer> web_server;        // on the web: serves the page's folder
+    std::optional<Browser> browser;             // on the web: shows the page
+    std::optional<WebInput> web_input;          // on the web: what input sends through
     XInput input;
     Reference reference{};
     Frame board;  // the board picture as the window shows it
     // Options the game is started with, after its name (e.g. "--letters").
     std::vector<std::string> arguments;
-    std::optional<pid_t> game;
+    std::optional<pid_t> game;  // never on the web, where the browser runs the game
+    bool page_playing = false;  // on the web: the page is open and its game has not ended
     unsigned long window = 0;
     std::optional<Screen> screen;
+    // Levels (of 255) by which a colour the display blends itself may
+    // differ from SDL's blend: the glyphs' soft edges. 0 but on the web,
+    // where the canvas blends with its own rounding.
+    int blend_tolerance = 0;
 };
+
+// The browser that shows the page, on the web: asking it something
+// changes what it has seen, never the harness.
+Browser& PageBrowser(const Harness& harness);
 
 // Why the tests cannot run on this machine, or empty: the game prefers
 // the installed pictures when both exist, which would hide the copies.
@@ -67,7 +83,9 @@ void TearDownHarness(Harness& harness);
 testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::string>& names);
 
 // Starts the game in the run folder with environment and the harness's
-// arguments; its output goes to files in the scratch folder.
+// arguments; its output goes to files in the scratch folder. On the web:
+// opens the page, its address asking for what the arguments ask
+// (PageAddress), and the environment means nothing.
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment);
 
 // The environment of a game on the harness's X server, or on its
@@ -82,18 +100,20 @@ testing::AssertionResult StartGameWindow(Harness& harness);
 // Waits until the fade has left exactly the board picture in the window.
 testing::AssertionResult AwaitBoard(const Harness& harness);
 
-// Waits for the game to end; the harness then holds no game.
+// Waits for the game to end; the harness then holds no game. On the web,
+// the page's end: the status is the one the game returned.
 std::optional<Ending> WaitForGameEnd(Harness& harness);
 
 // The SDL 1.2 the running game has loaded, read off its memory maps:
 // sdl12-compat brings SDL 2 (libSDL2) in with it, classic SDL does not,
-// and sdl2-compat brings SDL 3 (libSDL3).
+// and sdl2-compat brings SDL 3 (libSDL3). A page plays on Emscripten's.
 // kUnknown when no libSDL-1.2 is mapped or the game has ended.
 SdlLibrary LoadedSdl(const Harness& harness);
 
 // What the game wrote; on standard error, without the lines Mesa writes
 // there ("libEGL warning: ", "MESA: error: ", and the empty line that
-// follows an EGL warning).
+// follows an EGL warning). On the web, the page's console: its log lines
+// and its warnings with every uncaught exception (ConsoleText).
 std::string GameStdout(const Harness& harness);
 std::string GameStderr(const Harness& harness);
 

@@ -46,12 +46,18 @@ testing::AssertionResult Await(const Harness& harness, const std::string& what,
     return Failure("timed out waiting for " + what);
 }
 
-testing::AssertionResult ChooseByMouse(const Harness& harness, int colour) {
+// A click there, or with kTaps a tap.
+bool PressAt(const Harness& harness, Controls controls, Point at) {
+    return controls == Controls::kTaps ? TapAt(harness.input, at)
+                                       : ClickAt(harness.input, harness.window, at);
+}
+
+testing::AssertionResult ChooseByPointing(const Harness& harness, Controls controls, int colour) {
     const PegLook look = PegLookOf(harness);
     if (ShowsPeg(CaptureWindow(harness), kSelectionIndicator, colour, look)) {
         return testing::AssertionSuccess();
     }
-    if (!ClickAt(harness.input, harness.window, PaletteCellCentre(colour))) {
+    if (!PressAt(harness, controls, PaletteCellCentre(colour))) {
         return Failure("xdotool cannot click");
     }
     return Await(
@@ -59,12 +65,13 @@ testing::AssertionResult ChooseByMouse(const Harness& harness, int colour) {
         [&](const Frame& frame) { return ShowsPeg(frame, kSelectionIndicator, colour, look); });
 }
 
-testing::AssertionResult PlaceByMouse(const Harness& harness, int row, int slot, int colour) {
-    if (testing::AssertionResult chosen = ChooseByMouse(harness, colour); !chosen) {
+testing::AssertionResult PlaceByPointing(const Harness& harness, Controls controls, int row,
+                                         int slot, int colour) {
+    if (testing::AssertionResult chosen = ChooseByPointing(harness, controls, colour); !chosen) {
         return chosen;
     }
     const Area area = SlotArea(slot, row);
-    if (!ClickAt(harness.input, harness.window, Centre(area))) {
+    if (!PressAt(harness, controls, Centre(area))) {
         return Failure("xdotool cannot click");
     }
     const PegLook look = PegLookOf(harness);
@@ -100,8 +107,8 @@ testing::AssertionResult PlaceByKeys(const Harness& harness, int row, int slot, 
 
 testing::AssertionResult Place(const Harness& harness, Controls controls, int row, int slot,
                                int colour) {
-    return controls == Controls::kMouse ? PlaceByMouse(harness, row, slot, colour)
-                                        : PlaceByKeys(harness, row, slot, colour);
+    return controls == Controls::kKeys ? PlaceByKeys(harness, row, slot, colour)
+                                       : PlaceByPointing(harness, controls, row, slot, colour);
 }
 
 // Presses Return or clicks Make Guess and waits until shows accepts a
@@ -109,9 +116,8 @@ testing::AssertionResult Place(const Harness& harness, Controls controls, int ro
 testing::AssertionResult SubmitAndAwait(const Harness& harness, Controls controls,
                                         const std::string& what,
                                         const std::function<bool(const Frame&)>& shows) {
-    const bool sent = controls == Controls::kMouse
-                          ? ClickAt(harness.input, harness.window, kMakeGuessButton)
-                          : KeyDown(harness.input, kSubmitKey);
+    const bool sent = controls == Controls::kKeys ? KeyDown(harness.input, kSubmitKey)
+                                                  : PressAt(harness, controls, kMakeGuessButton);
     if (!sent) {
         return Failure("xdotool cannot submit");
     }
@@ -142,9 +148,15 @@ testing::AssertionResult LightNewGame(const Harness& harness) {
 // With the pointer on the lit New Game box: moves to at and clicks there
 // in one go, waits until the motion has darkened the box (the click came
 // right behind it), then lights the box again. For clicks that should
-// change nothing, whose own effect cannot be waited for.
-testing::AssertionResult ClickAndSettle(const Harness& harness, Point at) {
-    if (!ClickAt(harness.input, harness.window, at)) {
+// change nothing, whose own effect cannot be waited for. With kTaps, a
+// tap at at and then the pointer's move off the box, as a tap moves no
+// pointer.
+testing::AssertionResult ClickAndSettle(const Harness& harness, Controls controls, Point at) {
+    const bool sent = controls == Controls::kTaps
+                          ? TapAt(harness.input, at) &&
+                                MovePointer(harness.input, harness.window, kTitleSpot)
+                          : ClickAt(harness.input, harness.window, at);
+    if (!sent) {
         return Failure("xdotool cannot click");
     }
     if (testing::AssertionResult moved = AwaitNewGameBox(harness, false); !moved) {
@@ -186,7 +198,15 @@ PegLook PegLookOf(const Harness& harness) {
 }
 
 const char* ControlsName(Controls controls) {
-    return controls == Controls::kMouse ? "Mouse" : "Keys";
+    switch (controls) {
+        case Controls::kMouse:
+            return "Mouse";
+        case Controls::kKeys:
+            return "Keys";
+        case Controls::kTaps:
+            break;
+    }
+    return "Taps";
 }
 
 RowMarks ReadRowMarks(const Frame& frame, const Frame& board, int row) {
@@ -258,25 +278,24 @@ testing::AssertionResult TryToPlay(const Harness& harness, Controls controls, in
         return ready;
     }
     for (int slot = 0; slot < kPegsPerRow; ++slot) {
+        const bool by_keys = controls == Controls::kKeys;
         testing::AssertionResult tried =
-            controls == Controls::kMouse
-                ? ClickAndSettle(harness, PaletteCellCentre(code[slot]))
-                : HoldKeysAndSettle(harness, {kColourKeys[code[slot] - 1], kSlotKeys[slot]});
-        if (tried && controls == Controls::kMouse) {
-            tried = ClickAndSettle(harness, Centre(SlotArea(slot, row)));
+            by_keys ? HoldKeysAndSettle(harness, {kColourKeys[code[slot] - 1], kSlotKeys[slot]})
+                    : ClickAndSettle(harness, controls, PaletteCellCentre(code[slot]));
+        if (tried && !by_keys) {
+            tried = ClickAndSettle(harness, controls, Centre(SlotArea(slot, row)));
         }
         if (!tried) {
             return tried;
         }
     }
-    return controls == Controls::kMouse ? ClickAndSettle(harness, kMakeGuessButton)
-                                        : HoldKeysAndSettle(harness, {kSubmitKey});
+    return controls == Controls::kKeys ? HoldKeysAndSettle(harness, {kSubmitKey})
+                                       : ClickAndSettle(harness, controls, kMakeGuessButton);
 }
 
 testing::AssertionResult StartNewGame(const Harness& harness, Controls controls) {
-    const bool sent = controls == Controls::kMouse
-                          ? ClickAt(harness.input, harness.window, kNewGameButton)
-                          : KeyDown(harness.input, kNewGameKey);
+    const bool sent = controls == Controls::kKeys ? KeyDown(harness.input, kNewGameKey)
+                                                  : PressAt(harness, controls, kNewGameButton);
     if (!sent) {
         return Failure("xdotool cannot start a new game");
     }

@@ -16,6 +16,7 @@ namespace e2e {
 enum class Controls {
     kMouse,  // palette cells, slots and the two menu buttons
     kKeys,   // letter keys held with digit keys, Return, n
+    kTaps,   // as kMouse, with a finger: a page's alone
 };
 
 // The name of controls, for test names and messages.

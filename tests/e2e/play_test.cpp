@@ -1,5 +1,5 @@
 // Whole games played through the window, once with the mouse and once
-// with the keys: one broken from the markers like a player would, and
+// with the keys (and in a page once with taps): one broken from the markers like a player would, and
 // one lost on purpose over all ten rows.
 #include "play.h"
 
@@ -41,6 +41,9 @@ protected:
     void SetUp() override {
         if (const std::string reason = ReasonToSkip(); !reason.empty()) {
             GTEST_SKIP() << reason;
+        }
+        if (GetParam() == Controls::kTaps && !UsesWeb()) {
+            GTEST_SKIP() << "taps reach the game in a web page only";
         }
         ASSERT_TRUE(SetUpHarness(harness_, true));
         ASSERT_TRUE(StartGameWindow(harness_));
@@ -123,7 +126,8 @@ TEST_P(PlayTest, TenWrongRowsLoseRevealTheCodeAndEndPlay) {
     EXPECT_EQ(hovered->At(kMakeGuessBoxPixel.x, kMakeGuessBoxPixel.y), kButtonGrey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, PlayTest, testing::Values(Controls::kMouse, Controls::kKeys),
+INSTANTIATE_TEST_SUITE_P(Controls, PlayTest,
+                         testing::Values(Controls::kMouse, Controls::kKeys, Controls::kTaps),
                          [](const testing::TestParamInfo<Controls>& info) {
                              return std::string(ControlsName(info.param));
                          });

@@ -123,6 +123,9 @@ void EndBurst(pid_t burst) {
 class QuitSignalTest : public testing::Test {
 protected:
     void SetUp() override {
+        if (UsesWeb()) {
+            GTEST_SKIP() << "a page gets no signals";
+        }
         if (const std::string reason = ReasonToSkip(); !reason.empty()) {
             GTEST_SKIP() << reason;
         }

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "canvas_capture.h"
 #include "process.h"
 #include "reference.h"
 
@@ -18,6 +19,9 @@ constexpr auto kCapturePoll = std::chrono::milliseconds(10);
 constexpr auto kGrimTimeout = std::chrono::milliseconds(5000);
 // What grim's pictures hold once decoded: 8 bits a channel.
 constexpr PixelMasks kCompositorMasks{0xff0000, 0x00ff00, 0x0000ff};
+// The canvas's pixels as CaptureCanvas hands them over, in the same
+// layout: what the expected pictures are drawn in.
+constexpr PixelMasks kCanvasMasks = kCompositorMasks;
 
 // The window's pixels through grim, as the compositor composes them,
 // where sway shows the window now: it places a window anew when it floats
@@ -109,6 +113,12 @@ std::optional<Screen> OpenCompositorScreen(const Compositor& compositor, long id
                   window->top, kCompositorMasks,        &compositor};
 }
 
+Screen OpenPageScreen(Browser& browser) {
+    Screen screen{nullptr, 0, 0, 0, kCanvasMasks};
+    screen.browser = &browser;
+    return screen;
+}
+
 void CloseScreen(Screen& screen) {
     if (screen.display != nullptr) {
         XCloseDisplay(screen.display);
@@ -119,6 +129,10 @@ void CloseScreen(Screen& screen) {
 Frame Capture(const Screen& screen) {
     if (screen.compositor != nullptr) {
         return CaptureCompositor(screen);
+    }
+    if (screen.browser != nullptr) {
+        std::optional<Frame> canvas = CaptureCanvas(*screen.browser);
+        return canvas ? *canvas : Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
     }
     Frame frame;
     frame.pixels.resize(kWindowSize * kWindowSize);
@@ -156,6 +170,10 @@ std::optional<Frame> WaitForFrame(const Screen& screen,
 }
 
 std::string WindowTitle(const Screen& screen) {
+    if (screen.browser != nullptr) {
+        const std::optional<nlohmann::json> title = Evaluate(*screen.browser, "document.title");
+        return title && title->is_string() ? title->get<std::string>() : "";
+    }
     if (screen.compositor != nullptr) {
         const auto window = WindowById(*screen.compositor, static_cast<long>(screen.window));
         return window ? window->title : "";
@@ -164,10 +182,18 @@ std::string WindowTitle(const Screen& screen) {
 }
 
 std::string IconTitle(const Screen& screen) {
-    return screen.compositor != nullptr ? "" : TextProperty(screen, XA_WM_ICON_NAME);
+    const bool has_icon_title = screen.compositor == nullptr && screen.browser == nullptr;
+    return has_icon_title ? TextProperty(screen, XA_WM_ICON_NAME) : "";
 }
 
 Size WindowSize(const Screen& screen) {
+    if (screen.browser != nullptr) {
+        const std::optional<nlohmann::json> size = Evaluate(
+            *screen.browser, "[document.getElementById('canvas').width, "
+                             "document.getElementById('canvas').height]");
+        return size && size->is_array() ? Size{(*size)[0].get<int>(), (*size)[1].get<int>()}
+                                        : Size{0, 0};
+    }
     if (screen.compositor != nullptr) {
         const auto window = WindowById(*screen.compositor, static_cast<long>(screen.window));
         return window ? Size{window->width, window->height} : Size{0, 0};
@@ -178,6 +204,9 @@ Size WindowSize(const Screen& screen) {
 }
 
 bool SendCloseRequest(const Screen& screen) {
+    if (screen.browser != nullptr) {
+        return false;
+    }
     if (screen.compositor != nullptr) {
         return SwayMsg(*screen.compositor,
                        {"[con_id=" + std::to_string(screen.window) + "]", "kill"})

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "browser.h"
 #include "frame.h"
 #include "wayland_server.h"
 
@@ -26,7 +27,9 @@ struct PixelMasks {
 // root window. Owns the connection: close it with CloseScreen. On
 // Wayland, display is null, window is sway's container id and compositor
 // (borrowed) is the one that shows it; the pictures come from grim, of
-// the window where sway shows it at that moment.
+// the window where sway shows it at that moment. In a web page, display
+// and compositor are null and browser (borrowed) shows the page; the
+// pictures are the canvas's own pixels.
 struct Screen {
     Display* display;
     Window window;
@@ -34,6 +37,7 @@ struct Screen {
     int top;
     PixelMasks masks;  // the root window's 32-bit pixel layout
     const Compositor* compositor = nullptr;
+    Browser* browser = nullptr;
 };
 
 // Connects to display_name and finds where window lies. nullopt when the
@@ -46,6 +50,9 @@ void CloseScreen(Screen& screen);
 // shows it now; nullopt when sway knows no such window.
 std::optional<Screen> OpenCompositorScreen(const Compositor& compositor, long id);
 
+// The game's canvas in the page that browser shows.
+Screen OpenPageScreen(Browser& browser);
+
 // The window's kWindowSize by kWindowSize pixels as the server shows them.
 Frame Capture(const Screen& screen);
 
@@ -56,11 +63,12 @@ std::optional<Frame> WaitForFrame(const Screen& screen,
                                   std::chrono::milliseconds timeout);
 
 // The window's title (WM_NAME) and icon title (WM_ICON_NAME); empty when
-// unset. Wayland has no icon title: empty there.
+// unset. Wayland has no icon title: empty there. A page's title is its
+// document's, and it has no icon title either.
 std::string WindowTitle(const Screen& screen);
 std::string IconTitle(const Screen& screen);
 
-// The window's width and height.
+// The window's width and height; in a page, the canvas's own.
 struct Size {
     int width;
     int height;
@@ -70,7 +78,8 @@ Size WindowSize(const Screen& screen);
 // Sends the window the close request a window manager sends when its
 // close button is pressed: a WM_PROTOCOLS client message holding
 // WM_DELETE_WINDOW; on Wayland, sway's kill, which sends the toplevel's
-// close. Returns whether it was sent.
+// close. Returns whether it was sent: never in a page, where nothing asks
+// the game to close.
 bool SendCloseRequest(const Screen& screen);
 
 }  // namespace e2e

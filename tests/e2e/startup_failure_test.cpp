@@ -95,6 +95,11 @@ std::string NoCompositorMessage(const std::string&) {
 class StartupFailureTest : public testing::TestWithParam<StartupFailure> {
 protected:
     void SetUp() override {
+        if (UsesWeb()) {
+            GTEST_SKIP() << "a page's pictures come whole with its data file, and it has no "
+                            "display to miss: WebPageTest names a file of the page that fails to "
+                            "load instead";
+        }
         if (const std::string reason = ReasonToSkip(); !reason.empty()) {
             GTEST_SKIP() << reason;
         }

@@ -58,6 +58,16 @@ bool Has(const std::vector<std::string>& names, const char* name) {
 // game has no DISPLAY to reach one, and sway shows its window as a
 // native client's (xdg_shell, not xwayland).
 TEST_F(GameWindowTest, RunsOnTheServerTheRunChose) {
+    if (UsesWeb()) {
+        // No process of its own: the page the harness's server serves,
+        // which the browser runs.
+        const std::optional<nlohmann::json> origin =
+            Evaluate(PageBrowser(harness_), "location.origin + '/'");
+        ASSERT_TRUE(origin && origin->is_string());
+        EXPECT_EQ(origin->get<std::string>(), harness_.web_server->url);
+        EXPECT_FALSE(harness_.game);
+        return;
+    }
     const std::vector<std::string> names = EnvironmentNames(*harness_.game);
     if (!UsesWayland()) {
         EXPECT_TRUE(Has(names, "DISPLAY"));
@@ -124,6 +134,9 @@ void PrintTo(const Quitting& quitting, std::ostream* out) { *out << quitting.nam
 class GameEndingTest : public GameWindowTest, public testing::WithParamInterface<Quitting> {};
 
 TEST_P(GameEndingTest, EndsWithStatusZeroAndItsMessage) {
+    if (UsesWeb() && GetParam().by_close_request) {
+        GTEST_SKIP() << "nothing asks a page's game to close: closing the tab ends it unasked";
+    }
     ASSERT_TRUE(AwaitBoard(harness_));
     if (GetParam().by_close_request) {
         ASSERT_TRUE(SendCloseRequest(*harness_.screen));

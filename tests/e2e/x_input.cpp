@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "process.h"
+#include "web_page.h"
 
 namespace e2e {
 
@@ -25,6 +26,13 @@ std::vector<std::string> Command(const std::vector<std::string>& args) {
 }  // namespace
 
 std::optional<unsigned long> FindWindow(const XInput& input, const std::string& name) {
+    if (input.web != nullptr) {
+        Browser& browser = *input.web->browser;
+        const bool playing =
+            AwaitPageStarted(browser, kSearchTimeout) == "playing" &&
+            AwaitTrue(browser, "document.title === " + nlohmann::json(name).dump(), kSearchTimeout);
+        return playing ? std::optional<unsigned long>(1) : std::nullopt;
+    }
     if (input.wayland != nullptr) {
         const std::optional<CompositorWindow> window =
             AwaitFloatingWindow(*input.wayland->compositor, name, kSearchTimeout);
@@ -43,6 +51,9 @@ bool Xdotool(const XInput& input, const std::vector<std::string>& args) {
     if (input.wayland != nullptr) {
         return SendXdotool(*input.wayland, args);
     }
+    if (input.web != nullptr) {
+        return SendWebInput(*input.web, args);
+    }
     return RunToEnd(Command(args), Environment(input), input.scratch_file, kToolTimeout)
         .has_value();
 }
@@ -59,6 +70,10 @@ bool MovePointer(const XInput& input, unsigned long window, Point at) {
 bool ClickAt(const XInput& input, unsigned long window, Point at) {
     return Xdotool(input, {"mousemove", "--window", std::to_string(window), std::to_string(at.x),
                            std::to_string(at.y), "click", "1"});
+}
+
+bool TapAt(const XInput& input, Point at) {
+    return Xdotool(input, {"tap", std::to_string(at.x), std::to_string(at.y)});
 }
 
 bool KeyDown(const XInput& input, const std::string& key) {

@@ -10,20 +10,25 @@
 
 #include "board_layout.h"
 #include "virtual_input.h"
+#include "web_input.h"
 
 namespace e2e {
 
 // The X display to send to and a scratch file for xdotool's output; or,
 // on Wayland, the virtual input that takes xdotool's commands instead
-// (borrowed), when the window ids below are sway's container ids.
+// (borrowed), when the window ids below are sway's container ids; or, in
+// a web page, the page's input (borrowed), where the one window is the
+// page's canvas and its id means nothing.
 struct XInput {
     std::string display;
     std::string scratch_file;
     VirtualInput* wayland = nullptr;
+    WebInput* web = nullptr;
 };
 
 // Waits up to a few seconds for a window whose title matches name and
-// returns its id; nullopt when none appeared.
+// returns its id; nullopt when none appeared. In a page: 1 once the page
+// plays a game titled name.
 std::optional<unsigned long> FindWindow(const XInput& input, const std::string& name);
 
 // Runs xdotool with args; returns whether it succeeded.
@@ -34,6 +39,10 @@ bool MovePointer(const XInput& input, unsigned long window, Point at);
 
 // Moves the pointer to (x, y) of window and presses and releases button 1.
 bool ClickAt(const XInput& input, unsigned long window, Point at);
+
+// Puts a finger down at (x, y) of the page's canvas and lifts it: a tap,
+// which only a page has.
+bool TapAt(const XInput& input, Point at);
 
 // Presses or releases a key, named as X names its keysym ("a", "1",
 // "Return", "Escape").
