@@ -12,9 +12,13 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # for the tests. sway, grim and the Wayland development packages are the
 # end-to-end tests' Wayland rig (ZORVIK_WAYLAND_TESTS): the compositor,
 # its pictures, and what the input client is built with (wayland-scanner
-# is in libwayland-bin); jq reads sway's window tree.
+# is in libwayland-bin); jq reads sway's window tree. chromium, python3 and
+# nlohmann-json3-dev are the browser rig (ZORVIK_WEB_TESTS): the headless
+# browser, the page's web server (http.server) and the JSON of the
+# browser's DevTools protocol.
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
                sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
+               chromium python3 nlohmann-json3-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts)
