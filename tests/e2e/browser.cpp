@@ -291,6 +291,11 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
     if (!SocketPair(browser.requests, their_requests) ||
         !SocketPair(browser.replies, their_replies)) {
         CloseDescriptors(browser);
+        for (const int theirs : {their_requests, their_replies}) {
+            if (theirs >= 0) {
+                close(theirs);
+            }
+        }
         why = "cannot make the browser's pipes";
         return std::nullopt;
     }

@@ -53,13 +53,16 @@ struct Browser {
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,
 // else the chromium found when the build was configured) headless, with
-// a new empty profile in scratch/chromium-profile, a 1280 by 1024
-// window showing about:blank and no network of its own (no background
-// requests, updates or sync); --no-sandbox only when running as root,
-// where Chromium refuses to start without it. Its standard output and
-// error go to scratch/chromium.out and scratch/chromium.err. Attaches to
-// the page and enables its Page, Runtime and Log domains. nullopt, with
-// the reason in why, when the browser could not be started or did not
+// a new empty profile in scratch/chromium-profile and a 1280 by 1024
+// window showing about:blank, whose viewport is 1280 by 881 CSS pixels
+// at ratio 1 until SetViewport. It makes no request of its own (no
+// background requests, updates or sync) and resolves no host name but
+// localhost and 127.0.0.1, so no page reaches off this machine by name.
+// --no-sandbox only when running as root, where Chromium refuses to
+// start without it. Its standard output and error go to
+// scratch/chromium.out and scratch/chromium.err. Attaches to the page
+// and enables its Page, Runtime and Log domains. nullopt, with the
+// reason in why, when the browser could not be started or did not
 // answer within 20 s.
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why);
 
