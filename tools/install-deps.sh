@@ -22,7 +22,7 @@ test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxts
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
-               emscripten optipng terser chromium nlohmann-json3-dev python3)
+               emscripten optipng terser chromium python3 nlohmann-json3-dev)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian

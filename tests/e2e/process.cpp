@@ -17,6 +17,7 @@ namespace e2e {
 namespace {
 
 constexpr int kPassedDescriptor = 3;
+constexpr int kSecondPassedDescriptor = 4;
 constexpr auto kWaitPoll = std::chrono::milliseconds(5);
 constexpr mode_t kOutputMode = 0644;
 
@@ -54,6 +55,10 @@ bool AddFileActions(const SpawnRequest& request, posix_spawn_file_actions_t& act
     if (request.pass_fd != -1) {
         ok = ok &&
              posix_spawn_file_actions_adddup2(&actions, request.pass_fd, kPassedDescriptor) == 0;
+    }
+    if (request.pass_fd_4 != -1) {
+        ok = ok && posix_spawn_file_actions_adddup2(&actions, request.pass_fd_4,
+                                                    kSecondPassedDescriptor) == 0;
     }
     if (!request.working_directory.empty()) {
         ok = ok &&

@@ -19,7 +19,9 @@ struct SpawnRequest {
     std::string working_directory;         // empty: the test's own
     std::string stdout_path;               // file (created or truncated) for standard output
     std::string stderr_path;               // file (created or truncated) for standard error
-    int pass_fd = -1;  // when not -1, this descriptor becomes the child's descriptor 3
+    int pass_fd = -1;    // when not -1, this descriptor becomes the child's descriptor 3
+    int pass_fd_4 = -1;  // when not -1, this descriptor becomes the child's descriptor 4
+    // (Both passed descriptors lie above 4, so that neither copy undoes the other.)
 };
 
 // Starts the program; standard input is /dev/null. Returns its process

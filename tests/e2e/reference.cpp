@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kBitsPerPixel = 32;
 
+}  // namespace
+
 Colour ColourAt(SDL_Surface* surface, int x, int y) {
     const Uint8 bytes = surface->format->BytesPerPixel;
     const Uint8* at = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
@@ -31,8 +33,6 @@ Colour ColourAt(SDL_Surface* surface, int x, int y) {
     SDL_GetRGB(pixel, surface->format, &colour.red, &colour.green, &colour.blue);
     return colour;
 }
-
-}  // namespace
 
 Frame FrameOf(SDL_Surface* surface) {
     Frame frame;

@@ -28,6 +28,10 @@ struct Reference {
 bool LoadReference(const std::string& data_directory, Reference& reference);
 void FreeReference(Reference& reference);
 
+// The colour of one pixel of a picture, in any pixel format; the
+// surface must be locked (SDL_LockSurface) when SDL_MUSTLOCK says so.
+Colour ColourAt(SDL_Surface* surface, int x, int y);
+
 // The top-left kWindowSize square of a picture, in any pixel format.
 Frame FrameOf(SDL_Surface* surface);
 

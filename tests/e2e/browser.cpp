@@ -1,0 +1,462 @@
+#include "browser.h"
+
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "base64.h"
+#include "process.h"
+#include "reference.h"
+
+namespace e2e {
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kCallTimeout = std::chrono::milliseconds(10000);
+constexpr auto kStartTimeout = std::chrono::milliseconds(20000);
+constexpr auto kLoadTimeout = std::chrono::milliseconds(30000);
+constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
+constexpr auto kClosingCallTimeout = std::chrono::milliseconds(2000);
+constexpr auto kRetryPause = std::chrono::milliseconds(20);
+constexpr int kLowestDescriptor = 10;
+constexpr size_t kReadChunk = 1 << 16;
+constexpr char kMessageEnd = '\0';
+constexpr const char* kWindowSize = "--window-size=1280,1024";
+// How much of the browser's standard error a failure to start shows.
+constexpr size_t kStderrShown = 2000;
+
+// Flags of a browser that shows colours as the page wrote them and stays
+// off the network unless a page asks. Even then it reaches this machine
+// alone: every host name but the loopback ones fails to resolve without
+// a DNS query (at start-up the browser would look up a sign-in host).
+const std::vector<std::string> kFlags{
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--force-color-profile=srgb",
+    "--hide-scrollbars",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
+    kWindowSize,
+    "--remote-debugging-pipe",
+};
+
+std::string ChromiumPath() {
+    const char* setting = std::getenv("ZORVIK_CHROMIUM");
+    return setting != nullptr && *setting != '\0' ? setting : ZORVIK_CHROMIUM;
+}
+
+std::string StderrTail(const Browser& browser) {
+    const std::string text = ReadFile(browser.stderr_path);
+    return text.size() > kStderrShown ? text.substr(text.size() - kStderrShown) : text;
+}
+
+// A connected pair of sockets, both ends above the standard descriptors
+// and closed on exec (Spawn's dup2 opens the child's copies).
+bool SocketPair(int& ours, int& theirs) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+        return false;
+    }
+    ours = fcntl(ends[0], F_DUPFD_CLOEXEC, kLowestDescriptor);
+    theirs = fcntl(ends[1], F_DUPFD_CLOEXEC, kLowestDescriptor);
+    close(ends[0]);
+    close(ends[1]);
+    return ours >= 0 && theirs >= 0;
+}
+
+bool WriteAll(int descriptor, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        // A lost browser fails the call instead of ending the test by SIGPIPE.
+        const ssize_t count =
+            send(descriptor, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// The text of one console argument as the console would show it.
+std::string ArgumentText(const json& argument) {
+    if (!argument.is_object()) {
+        return "";
+    }
+    if (const auto value = argument.find("value"); value != argument.end()) {
+        return value->is_string() ? value->get<std::string>() : value->dump();
+    }
+    for (const char* field : {"description", "unserializableValue", "type"}) {
+        if (const auto found = argument.find(field);
+            found != argument.end() && found->is_string()) {
+            return found->get<std::string>();
+        }
+    }
+    return "";
+}
+
+std::string StringAt(const json& object, const char* field) {
+    if (!object.is_object()) {
+        return "";
+    }
+    const auto found = object.find(field);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+// The text of an exception as the protocol describes it: its stack when
+// it has one, else the short text ("Uncaught", ...).
+std::string ExceptionText(const json& details) {
+    const std::string description =
+        details.contains("exception") ? StringAt(details["exception"], "description") : "";
+    return description.empty() ? StringAt(details, "text") : description;
+}
+
+// Keeps what the tests look at of an event.
+void Note(Browser& browser, const json& message) {
+    const std::string method = StringAt(message, "method");
+    const json params = message.value("params", json::object());
+    if (!params.is_object()) {
+        return;
+    }
+    if (method == "Runtime.consoleAPICalled") {
+        std::string text;
+        for (const json& argument : params.value("args", json::array())) {
+            text += (text.empty() ? "" : " ") + ArgumentText(argument);
+        }
+        browser.console.push_back({StringAt(params, "type"), text, "console", ""});
+    } else if (method == "Log.entryAdded") {
+        const json entry = params.value("entry", json::object());
+        browser.console.push_back({StringAt(entry, "level"), StringAt(entry, "text"),
+                                   StringAt(entry, "source"), StringAt(entry, "url")});
+    } else if (method == "Runtime.exceptionThrown") {
+        browser.exceptions.push_back(
+            ExceptionText(params.value("exceptionDetails", json::object())));
+    } else if (method == "Page.loadEventFired") {
+        ++browser.loads;
+    } else if (method == "Inspector.targetCrashed") {
+        browser.crashed = true;
+    }
+}
+
+// The next whole message, read within deadline; nullopt, with the reason
+// in browser.error, when none came or the browser closed its end.
+std::optional<json> ReadMessage(Browser& browser, Clock::time_point deadline) {
+    for (;;) {
+        if (const size_t end = browser.pending.find(kMessageEnd); end != std::string::npos) {
+            json message =
+                json::parse(browser.pending.begin(), browser.pending.begin() + end, nullptr, false);
+            browser.pending.erase(0, end + 1);
+            if (message.is_discarded() || !message.is_object()) {
+                browser.error = "the browser sent a message that is no JSON object";
+                return std::nullopt;
+            }
+            return message;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd waiting{browser.replies, POLLIN, 0};
+        // Never negative: what has come already is read even past the deadline.
+        const int ready = poll(&waiting, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            browser.error = ready == 0 ? "the browser did not answer in time" : "poll failed";
+            return std::nullopt;
+        }
+        char chunk[kReadChunk];
+        const ssize_t count = read(browser.replies, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            browser.error =
+                "the browser closed its end; its standard error: " + StderrTail(browser);
+            return std::nullopt;
+        }
+        browser.pending.append(chunk, static_cast<size_t>(count));
+    }
+}
+
+std::optional<json> Send(Browser& browser, const std::string& session, const std::string& method,
+                         const json& params, std::chrono::milliseconds timeout) {
+    const int id = browser.next_id++;
+    json request{{"id", id}, {"method", method}, {"params", params}};
+    if (!session.empty()) {
+        request["sessionId"] = session;
+    }
+    if (!WriteAll(browser.requests, request.dump() + kMessageEnd)) {
+        browser.error = "cannot send " + method + ": the browser is gone";
+        return std::nullopt;
+    }
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        std::optional<json> message = ReadMessage(browser, deadline);
+        if (!message) {
+            browser.error = method + ": " + browser.error;
+            return std::nullopt;
+        }
+        const auto reply_id = message->find("id");
+        if (reply_id == message->end()) {
+            Note(browser, *message);
+            continue;
+        }
+        // A reply to a call that timed out before comes late: skipped.
+        if (!reply_id->is_number_integer() || reply_id->get<int>() != id) {
+            continue;
+        }
+        if (const auto failure = message->find("error"); failure != message->end()) {
+            browser.error = method + " failed: " + StringAt(*failure, "message") + " " +
+                            StringAt(*failure, "data");
+            return std::nullopt;
+        }
+        return message->value("result", json::object());
+    }
+}
+
+// The first page target's id, once the browser has one; none, with the
+// reason in browser.error, when it has none in time.
+std::optional<std::string> FirstPage(Browser& browser) {
+    const auto deadline = Clock::now() + kStartTimeout;
+    while (Clock::now() < deadline) {
+        const std::optional<json> targets = CallBrowser(browser, "Target.getTargets");
+        if (!targets) {
+            return std::nullopt;
+        }
+        for (const json& target : targets->value("targetInfos", json::array())) {
+            if (StringAt(target, "type") == "page") {
+                return StringAt(target, "targetId");
+            }
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    browser.error = "the browser opened no page";
+    return std::nullopt;
+}
+
+bool AttachToPage(Browser& browser) {
+    const std::optional<std::string> page = FirstPage(browser);
+    if (!page) {
+        return false;
+    }
+    const std::optional<json> attached =
+        CallBrowser(browser, "Target.attachToTarget", {{"targetId", *page}, {"flatten", true}});
+    if (!attached) {
+        return false;
+    }
+    browser.session = StringAt(*attached, "sessionId");
+    return !browser.session.empty() && Call(browser, "Page.enable") &&
+           Call(browser, "Runtime.enable") && Call(browser, "Log.enable");
+}
+
+void CloseDescriptors(Browser& browser) {
+    for (int* descriptor : {&browser.requests, &browser.replies}) {
+        if (*descriptor >= 0) {
+            close(*descriptor);
+            *descriptor = -1;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why) {
+    const std::string profile = scratch + "/chromium-profile";
+    std::error_code error;
+    if (!std::filesystem::create_directory(profile, error)) {
+        why = "cannot make a new profile folder " + profile;
+        return std::nullopt;
+    }
+    Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, ""};
+    int their_requests = -1;
+    int their_replies = -1;
+    if (!SocketPair(browser.requests, their_requests) ||
+        !SocketPair(browser.replies, their_replies)) {
+        CloseDescriptors(browser);
+        for (const int theirs : {their_requests, their_replies}) {
+            if (theirs >= 0) {
+                close(theirs);
+            }
+        }
+        why = "cannot make the browser's pipes";
+        return std::nullopt;
+    }
+    std::vector<std::string> argv{ChromiumPath()};
+    argv.insert(argv.end(), kFlags.begin(), kFlags.end());
+    argv.push_back("--user-data-dir=" + profile);
+    if (geteuid() == 0) {
+        argv.push_back("--no-sandbox");
+    }
+    argv.push_back("about:blank");
+    SpawnRequest request{argv,
+                         EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY"}, {}),
+                         "",
+                         scratch + "/chromium.out",
+                         browser.stderr_path,
+                         their_requests};
+    request.pass_fd_4 = their_replies;
+    const std::optional<pid_t> pid = Spawn(request);
+    close(their_requests);
+    close(their_replies);
+    if (!pid) {
+        CloseDescriptors(browser);
+        why = "cannot start " + argv[0];
+        return std::nullopt;
+    }
+    browser.pid = *pid;
+    if (!AttachToPage(browser)) {
+        why = argv[0] + " did not come up: " + browser.error;
+        StopBrowser(browser);
+        return std::nullopt;
+    }
+    return browser;
+}
+
+void StopBrowser(Browser& browser) {
+    if (browser.requests >= 0) {
+        Send(browser, "", "Browser.close", json::object(), kClosingCallTimeout);
+    }
+    CloseDescriptors(browser);
+    if (!WaitForEnd(browser.pid, kStopTimeout)) {
+        KillAndReap(browser.pid);
+    }
+}
+
+std::optional<json> Call(Browser& browser, const std::string& method, const json& params) {
+    return Send(browser, browser.session, method, params, kCallTimeout);
+}
+
+std::optional<json> CallBrowser(Browser& browser, const std::string& method, const json& params) {
+    return Send(browser, "", method, params, kCallTimeout);
+}
+
+bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done,
+               std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done(browser)) {
+        const std::optional<json> message = ReadMessage(browser, deadline);
+        if (!message) {
+            return false;
+        }
+        Note(browser, *message);
+    }
+    return true;
+}
+
+std::optional<json> Evaluate(Browser& browser, const std::string& expression) {
+    const std::optional<json> result =
+        Call(browser, "Runtime.evaluate",
+             {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
+    if (!result) {
+        return std::nullopt;
+    }
+    if (const auto details = result->find("exceptionDetails"); details != result->end()) {
+        browser.error = ExceptionText(*details);
+        return std::nullopt;
+    }
+    const json value = result->value("result", json::object());
+    return value.is_object() ? value.value("value", json()) : json();
+}
+
+bool AwaitTrue(Browser& browser, const std::string& expression, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const std::optional<json> value = Evaluate(browser, expression);
+        if (value && *value == true) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            browser.error = "never true: " + expression + (value ? "" : " (" + browser.error + ")");
+            return false;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+bool Navigate(Browser& browser, const std::string& url) {
+    const int loads_before = browser.loads;
+    const std::optional<json> result = Call(browser, "Page.navigate", {{"url", url}});
+    if (!result) {
+        return false;
+    }
+    if (const std::string failure = StringAt(*result, "errorText"); !failure.empty()) {
+        browser.error = "cannot load " + url + ": " + failure;
+        return false;
+    }
+    // A move within the same document loads nothing.
+    if (StringAt(*result, "loaderId").empty()) {
+        return true;
+    }
+    if (!WaitUntil(
+            browser, [loads_before](const Browser& seen) { return seen.loads > loads_before; },
+            kLoadTimeout)) {
+        browser.error = url + " did not finish loading: " + browser.error;
+        return false;
+    }
+    return true;
+}
+
+bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio) {
+    return Call(browser, "Emulation.setDeviceMetricsOverride",
+                {{"width", css_width},
+                 {"height", css_height},
+                 {"deviceScaleFactor", device_pixel_ratio},
+                 {"mobile", false}})
+        .has_value();
+}
+
+bool SetOffline(Browser& browser, bool offline) {
+    // Throughputs of -1: no limit.
+    return Call(browser, "Network.emulateNetworkConditions",
+                {{"offline", offline},
+                 {"latency", 0},
+                 {"downloadThroughput", -1},
+                 {"uploadThroughput", -1}})
+        .has_value();
+}
+
+std::optional<Picture> Screenshot(Browser& browser) {
+    const std::optional<json> result = Call(browser, "Page.captureScreenshot", {{"format", "png"}});
+    if (!result) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> png = DecodeBase64(StringAt(*result, "data"));
+    SDL_Surface* surface =
+        png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
+            : nullptr;
+    if (surface == nullptr) {
+        browser.error = "the screenshot is no PNG picture";
+        return std::nullopt;
+    }
+    Picture picture{surface->w, surface->h, {}};
+    picture.pixels.reserve(static_cast<size_t>(surface->w) * surface->h);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            picture.pixels.push_back(ColourAt(surface, x, y));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+}  // namespace e2e

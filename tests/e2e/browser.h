@@ -1,0 +1,131 @@
+// A private headless Chromium for one test, the browser counterpart of
+// x_server.h, driven through its DevTools protocol over two descriptors
+// (--remote-debugging-pipe): the browser reads requests from its
+// descriptor 3 and writes replies and events to its descriptor 4, each
+// message one JSON text ending in a '\0'. Every call here is synchronous
+// and bounded in time, so a hung browser fails the call, never the test
+// run; the events that arrive while a call waits are kept in the Browser.
+#ifndef ZORVIK_TESTS_E2E_BROWSER_H
+#define ZORVIK_TESTS_E2E_BROWSER_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "colour.h"
+
+namespace e2e {
+
+// A line the page wrote to its console, or the browser logged about it.
+struct ConsoleMessage {
+    // As the protocol names it: "log", "info", "warning", "error",
+    // "debug", ... for the page's console calls; "verbose", "info",
+    // "warning" or "error" for the browser's log.
+    std::string level;
+    std::string text;    // the call's arguments, each as the console shows it, one space apart
+    std::string source;  // "console" for a console call; the browser's log names its own
+                         // ("network", "javascript", "security", ...)
+    std::string url;     // the resource or script the browser's log names, if any
+};
+
+// One running browser and its page. The caller owns it and ends it with
+// StopBrowser; a plain struct, so a test may read or clear what it has
+// seen (console, exceptions) as it likes.
+struct Browser {
+    pid_t pid;
+    int requests;         // our end of the browser's descriptor 3
+    int replies;          // our end of its descriptor 4
+    std::string pending;  // bytes read past the last whole message
+    int next_id;
+    std::string session;                  // the page's session id (Target.attachToTarget, flatten)
+    std::string stderr_path;              // where the browser's standard error goes
+    std::vector<ConsoleMessage> console;  // every one seen so far, in order
+    std::vector<std::string> exceptions;  // uncaught exceptions (Runtime.exceptionThrown)
+    int loads;                            // Page.loadEventFired events seen so far
+    bool crashed;                         // the page's renderer died (Inspector.targetCrashed)
+    std::string error;                    // why the last call that failed did
+};
+
+// Starts the browser (ZORVIK_CHROMIUM from the environment when set,
+// else the chromium found when the build was configured) headless, with
+// a new empty profile in scratch/chromium-profile and a 1280 by 1024
+// window showing about:blank, whose viewport is 1280 by 881 CSS pixels
+// at ratio 1 until SetViewport. It makes no request of its own (no
+// background requests, updates or sync) and resolves no host name but
+// localhost and 127.0.0.1, so no page reaches off this machine by name.
+// --no-sandbox only when running as root, where Chromium refuses to
+// start without it. Its standard output and error go to
+// scratch/chromium.out and scratch/chromium.err. Attaches to the page
+// and enables its Page, Runtime and Log domains. nullopt, with the
+// reason in why, when the browser could not be started or did not
+// answer within 20 s.
+std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why);
+
+// Asks the browser to close (Browser.close), waits up to 5 s for it to
+// end, kills it after that, and reaps it. Closes both descriptors.
+void StopBrowser(Browser& browser);
+
+// Sends method with params to the page's session and reads messages
+// until its reply comes, within 10 s, noting every event that arrives
+// meanwhile. The reply's result; nullopt, with the reason in
+// browser.error, on an error reply, a lost or silent browser.
+std::optional<nlohmann::json> Call(Browser& browser, const std::string& method,
+                                   const nlohmann::json& params = nlohmann::json::object());
+
+// The same, sent to the browser itself instead of the page (the Target,
+// Browser and SystemInfo domains).
+std::optional<nlohmann::json> CallBrowser(Browser& browser, const std::string& method,
+                                          const nlohmann::json& params = nlohmann::json::object());
+
+// Reads and notes events until done accepts the browser, or timeout has
+// passed (false then). Returns at once when done accepts it already.
+bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done,
+               std::chrono::milliseconds timeout);
+
+// The value of a JavaScript expression in the page, by value, after
+// awaiting it when it is a promise; null for undefined. nullopt, with the
+// exception's text in browser.error, when it threw or was rejected.
+std::optional<nlohmann::json> Evaluate(Browser& browser, const std::string& expression);
+
+// Evaluates expression every few milliseconds until it is true, within
+// timeout; false, with the reason in browser.error, when it never was.
+bool AwaitTrue(Browser& browser, const std::string& expression, std::chrono::milliseconds timeout);
+
+// Loads url in the page and waits up to 30 s for its load event; at once
+// for a move within the same document. false, with the browser's reason
+// (e.g. "net::ERR_CONNECTION_REFUSED") in browser.error, when the page
+// could not be loaded.
+bool Navigate(Browser& browser, const std::string& url);
+
+// Makes the page's viewport css_width by css_height CSS pixels at
+// device_pixel_ratio device pixels each, as a desktop (not mobile)
+// screen; it stays so across navigations.
+bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio);
+
+// Cuts the page off the network (every request fails at once) or gives
+// it back. The page's own requests only: a service worker's fetches
+// still reach the network.
+bool SetOffline(Browser& browser, bool offline);
+
+// A picture at device resolution, of any size: RGB, row after row from
+// the top.
+struct Picture {
+    int width;
+    int height;
+    std::vector<Colour> pixels;
+    Colour At(int x, int y) const { return pixels[y * width + x]; }
+};
+
+// What the page's viewport shows now, as the screen would show it: the
+// viewport's size times the device pixel ratio. nullopt, with the reason
+// in browser.error, when it could not be taken or decoded.
+std::optional<Picture> Screenshot(Browser& browser);
+
+}  // namespace e2e
+
+#endif
