@@ -15,9 +15,7 @@ enum class SdlLibrary { kClassic, kCompat, kCompatOnSdl3, kEmscripten, kUnknown 
 
 inline constexpr int kFirstCompatPatchLevel = 50;
 
-constexpr bool IsCompatPatchLevel(int patch_level) {
-    return patch_level >= kFirstCompatPatchLevel;
-}
+constexpr bool IsCompatPatchLevel(int patch_level) { return patch_level >= kFirstCompatPatchLevel; }
 
 // Which SDL sdl12-compat runs on in a process, from the text of its
 // /proc/PID/maps: sdl2-compat brings SDL 3 in beneath it.
@@ -69,8 +67,9 @@ inline std::string ExpectationName(const ExpectedSdl& expected) {
 inline ExpectedSdl ReadExpectedSdl() {
     const char* named = std::getenv("ZORVIK_EXPECT_SDL");
     if (named == nullptr) {
-        return IsCompatPatchLevel(ZORVIK_BUILT_SDL_PATCH) ? ExpectedSdl{SdlLibrary::kCompat, true}
-                                                          : ExpectedSdl{SdlLibrary::kClassic, false};
+        return IsCompatPatchLevel(ZORVIK_BUILT_SDL_PATCH)
+                   ? ExpectedSdl{SdlLibrary::kCompat, true}
+                   : ExpectedSdl{SdlLibrary::kClassic, false};
     }
     const std::string name = named;
     const SdlLibrary library = name == "classic"             ? SdlLibrary::kClassic

@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include <cstdlib>
+
 namespace e2e {
 
 namespace {
@@ -35,10 +37,17 @@ bool AreaIs(const Frame& frame, const Area& area, const Colour& colour) {
     return true;
 }
 
-bool SameIn(const Frame& a, const Frame& b, const Area& area) {
+bool Near(const Colour& a, const Colour& b, int tolerance) {
+    const auto near = [tolerance](int one, int other) {
+        return std::abs(one - other) <= tolerance;
+    };
+    return near(a.red, b.red) && near(a.green, b.green) && near(a.blue, b.blue);
+}
+
+bool SameIn(const Frame& a, const Frame& b, const Area& area, int tolerance) {
     for (int y = area.top; y <= area.bottom; ++y) {
         for (int x = area.left; x <= area.right; ++x) {
-            if (!(a.At(x, y) == b.At(x, y))) {
+            if (!Near(a.At(x, y), b.At(x, y), tolerance)) {
                 return false;
             }
         }

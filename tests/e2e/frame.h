@@ -24,8 +24,12 @@ std::optional<Colour> UniformColour(const Frame& frame, const Area& area);
 // Whether every pixel of area has that colour.
 bool AreaIs(const Frame& frame, const Area& area, const Colour& colour);
 
-// Whether the two frames agree on every pixel of area.
-bool SameIn(const Frame& a, const Frame& b, const Area& area);
+// Whether two colours differ by at most tolerance levels in every channel.
+bool Near(const Colour& a, const Colour& b, int tolerance);
+
+// Whether the two frames agree on every pixel of area, each channel
+// within tolerance levels (0: exactly).
+bool SameIn(const Frame& a, const Frame& b, const Area& area, int tolerance = 0);
 
 // Whether the two frames agree on every pixel outside all of excluded.
 bool SameOutside(const Frame& a, const Frame& b, const std::vector<Area>& excluded);

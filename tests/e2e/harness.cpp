@@ -223,14 +223,14 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
     }
     const std::optional<unsigned long> window = FindWindow(harness.input, kCaption);
     if (!window) {
-        const std::string page =
-            harness.browser ? "; the page is " + PageState(*harness.browser) + ", saying \"" +
-                                  PageMessage(*harness.browser) + "\""
-                            : "";
-        return testing::AssertionFailure() << "no window titled \"" << kCaption << "\" appeared"
-                                           << page << "; "
-                                           << "stdout: \"" << GameStdout(harness)
-                                           << "\", stderr: \"" << GameStderr(harness) << "\"";
+        const std::string page = harness.browser
+                                     ? "; the page is " + PageState(*harness.browser) +
+                                           ", saying \"" + PageMessage(*harness.browser) + "\""
+                                     : "";
+        return testing::AssertionFailure()
+               << "no window titled \"" << kCaption << "\" appeared" << page << "; "
+               << "stdout: \"" << GameStdout(harness) << "\", stderr: \"" << GameStderr(harness)
+               << "\"";
     }
     harness.window = *window;
     if (harness.browser) {

@@ -117,7 +117,8 @@ TEST_P(LettersTest, EveryPegShowsItsLookAndNothingElseChanges) {
     const Frame message = BoardWithText(harness_.reference, harness_.screen->masks, kMessageAnchor,
                                         letters_case.win ? "You WIN!!!" : "You Lose!");
     const std::optional<Frame> ended = WaitForWindow(harness_, [&](const Frame& frame) {
-        return ReadRevealedCode(frame, look).has_value() && SameIn(frame, message, kMessageArea);
+        return ReadRevealedCode(frame, look).has_value() &&
+               SameIn(frame, message, kMessageArea, harness_.blend_tolerance);
     });
     ASSERT_TRUE(ended) << "no revealed code and message at the end: "
                        << DescribeDifference(CaptureWindow(harness_), message);

@@ -152,10 +152,10 @@ testing::AssertionResult LightNewGame(const Harness& harness) {
 // tap at at and then the pointer's move off the box, as a tap moves no
 // pointer.
 testing::AssertionResult ClickAndSettle(const Harness& harness, Controls controls, Point at) {
-    const bool sent = controls == Controls::kTaps
-                          ? TapAt(harness.input, at) &&
-                                MovePointer(harness.input, harness.window, kTitleSpot)
-                          : ClickAt(harness.input, harness.window, at);
+    const bool sent =
+        controls == Controls::kTaps
+            ? TapAt(harness.input, at) && MovePointer(harness.input, harness.window, kTitleSpot)
+            : ClickAt(harness.input, harness.window, at);
     if (!sent) {
         return Failure("xdotool cannot click");
     }

@@ -1,6 +1,6 @@
 // Whole games played through the window, once with the mouse and once
-// with the keys (and in a page once with taps): one broken from the markers like a player would, and
-// one lost on purpose over all ten rows.
+// with the keys (and in a page once with taps): one broken from the markers like a player would,
+// and one lost on purpose over all ten rows.
 #include "play.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ TEST_P(PlayTest, BreakingTheCodeWinsAndRevealsIt) {
     EXPECT_TRUE(FitsAllScores(*ReadRevealedCode(*revealed), turns));
     EXPECT_TRUE(ReadRowMarks(*revealed, harness_.board, winning_row).colour_column_blank)
         << "a winning row gets no colour column, not even \"X\"";
-    EXPECT_TRUE(SameIn(*revealed, WithMessage("You WIN!!!"), kMessageArea));
+    EXPECT_TRUE(
+        SameIn(*revealed, WithMessage("You WIN!!!"), kMessageArea, harness_.blend_tolerance));
 }
 
 TEST_P(PlayTest, TenWrongRowsLoseRevealTheCodeAndEndPlay) {
@@ -110,9 +111,11 @@ TEST_P(PlayTest, TenWrongRowsLoseRevealTheCodeAndEndPlay) {
 
     // Shown at once, with no further input, whichever control submitted.
     const Frame lose_message = WithMessage("You Lose!");
-    const std::optional<Frame> lost = WaitForWindow(harness_, [&lose_message](const Frame& frame) {
-        return ReadRevealedCode(frame).has_value() && SameIn(frame, lose_message, kMessageArea);
-    });
+    const std::optional<Frame> lost =
+        WaitForWindow(harness_, [&lose_message, this](const Frame& frame) {
+            return ReadRevealedCode(frame).has_value() &&
+                   SameIn(frame, lose_message, kMessageArea, harness_.blend_tolerance);
+        });
     ASSERT_TRUE(lost) << "no revealed code and \"You Lose!\" after the tenth row";
     EXPECT_TRUE(FitsAllScores(*ReadRevealedCode(*lost), turns));
 

@@ -188,9 +188,10 @@ std::string IconTitle(const Screen& screen) {
 
 Size WindowSize(const Screen& screen) {
     if (screen.browser != nullptr) {
-        const std::optional<nlohmann::json> size = Evaluate(
-            *screen.browser, "[document.getElementById('canvas').width, "
-                             "document.getElementById('canvas').height]");
+        const std::optional<nlohmann::json> size =
+            Evaluate(*screen.browser,
+                     "[document.getElementById('canvas').width, "
+                     "document.getElementById('canvas').height]");
         return size && size->is_array() ? Size{(*size)[0].get<int>(), (*size)[1].get<int>()}
                                         : Size{0, 0};
     }

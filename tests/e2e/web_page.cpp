@@ -41,8 +41,9 @@ std::string AwaitPageStarted(Browser& browser, std::chrono::milliseconds timeout
 }
 
 std::optional<int> EndedStatus(Browser& browser) {
-    const std::optional<nlohmann::json> status = Evaluate(
-        browser, "document.body.dataset.state === 'ended' ? Number(document.body.dataset.status) "
+    const std::optional<nlohmann::json> status =
+        Evaluate(browser,
+                 "document.body.dataset.state === 'ended' ? Number(document.body.dataset.status) "
                  ": null");
     if (!status || !status->is_number()) {
         return std::nullopt;
@@ -70,8 +71,8 @@ std::string ConsoleText(const Browser& browser, const std::string& level) {
 }
 
 std::chrono::milliseconds WaitingFor(Browser& browser) {
-    const std::optional<nlohmann::json> slept = Evaluate(
-        browser, "Module.waitingSince ? performance.now() - Module.waitingSince : 0");
+    const std::optional<nlohmann::json> slept =
+        Evaluate(browser, "Module.waitingSince ? performance.now() - Module.waitingSince : 0");
     if (!slept || !slept->is_number()) {
         return std::chrono::milliseconds(0);
     }
