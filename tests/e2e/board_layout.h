@@ -71,6 +71,8 @@ inline constexpr Area kSelectionIndicator{361, 437, 469, 460};
 // The strip that a menu redraw updates, and the two buttons in it.
 inline constexpr Area kMenuStrip{360, 110, 479, 309};
 inline constexpr Point kNewGameButton{415, 130};
+// A spot on the title, where the pointer works nothing.
+inline constexpr Point kTitleSpot{240, 15};
 inline constexpr Point kMakeGuessButton{415, 230};
 // Pixels of the button boxes that no label covers.
 inline constexpr Point kNewGameBoxPixel{363, 114};

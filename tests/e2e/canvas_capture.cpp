@@ -11,22 +11,21 @@ namespace {
 constexpr int kBytesPerPixel = 4;  // red, green, blue and alpha, as getImageData gives them
 
 // A function of the canvas's expected side that gives its RGBA bytes in
-// base64, or throws why not. Without Uint8Array's own toBase64, btoa
-// takes a string of the bytes, built a slice at a time: one call of
+// base64, or throws why not. The pixels are read off a copy, never off
+// the page's canvas: a canvas read back again and again makes the
+// browser warn on the page's console, which the tests keep for the
+// page's own lines, and asking the canvas for a context could make one
+// before the page does. Without Uint8Array's own toBase64, btoa takes a
+// string of the bytes, built a slice at a time: one call of
 // String.fromCharCode with every byte would overrun the argument limit.
 constexpr const char* kReadPixels = R"js((side => {
     const canvas = document.getElementById('canvas');
     if (!canvas) throw new Error('the page has no canvas with id "canvas"');
     if (canvas.width !== side || canvas.height !== side)
         throw new Error('the canvas is ' + canvas.width + ' by ' + canvas.height);
-    let context = canvas.getContext('2d');
-    if (!context) {
-        const copy = document.createElement('canvas');
-        copy.width = canvas.width;
-        copy.height = canvas.height;
-        context = copy.getContext('2d');
-        context.drawImage(canvas, 0, 0);
-    }
+    const context = new OffscreenCanvas(side, side).getContext('2d', {willReadFrequently: true});
+    context.globalCompositeOperation = 'copy';
+    context.drawImage(canvas, 0, 0);
     const bytes = new Uint8Array(context.getImageData(0, 0, side, side).data.buffer);
     if (bytes.toBase64) return bytes.toBase64();
     let text = '';

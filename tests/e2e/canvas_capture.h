@@ -12,8 +12,8 @@
 namespace e2e {
 
 // The pixels of the page's <canvas id="canvas">, read with getImageData
-// on its 2D context (or, for a canvas drawn another way, from a copy
-// drawn onto a 2D canvas of the same size), without their alpha. nullopt,
+// from a copy drawn onto a 2D canvas of the same size (the page's canvas
+// itself is never read back), without their alpha. nullopt,
 // with the reason in browser.error, when the page has no such canvas or
 // it is not kWindowSize by kWindowSize pixels.
 std::optional<Frame> CaptureCanvas(Browser& browser);

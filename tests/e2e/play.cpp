@@ -14,7 +14,6 @@ constexpr std::array<const char*, kColourCount> kColourKeys{"a", "z", "s", "x", 
 constexpr std::array<const char*, kPegsPerRow> kSlotKeys{"1", "2", "3", "4"};
 constexpr const char* kSubmitKey = "Return";
 constexpr const char* kNewGameKey = "n";
-constexpr Point kTitleSpot{240, 15};
 
 // The number of markers of colour in a column, and whether they fill
 // the first places in order.

@@ -1,0 +1,460 @@
+// What only the web page has: its scaling by whole device pixels, its
+// idle page, its console, its end and playing again, its offline copy
+// and installing, the files it fails to load, and its weight. The games
+// themselves, by keys, clicks and taps, are the other end-to-end tests',
+// run on the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "play.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+constexpr auto kPageTimeout = std::chrono::milliseconds(20000);
+constexpr auto kIdleTime = std::chrono::seconds(10);
+// The game sleeps for input once it has shown what it drew; this long
+// asleep, it has nothing left to do.
+constexpr auto kAsleep = std::chrono::milliseconds(500);
+// The page and everything it loads, uncompressed, at the most.
+constexpr std::uintmax_t kMostPageBytes = 240 * 1024;
+// The fade's passes that change what shows (alpha 15 to 255), one a frame.
+constexpr int kShownFadePasses = 17;
+constexpr const char* kEndedMessage = "Zorvik Mind has ended. Press a key or click to play again.";
+constexpr const char* kSiteFiles[] = {
+    "index.html", "manifest.webmanifest", "service-worker.js", "zorvik.svg",
+    "zorvik.js",  "zorvik.wasm",          "zorvik.data"};
+
+class WebPageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!UsesWeb()) {
+            GTEST_SKIP() << "the page's own tests: run with ZORVIK_E2E_SERVER=web";
+        }
+        ASSERT_TRUE(SetUpHarness(harness_, true));
+    }
+    void TearDown() override { TearDownHarness(harness_); }
+
+    Browser& Page() { return *harness_.browser; }
+
+    testing::AssertionResult OpenGame() {
+        if (testing::AssertionResult started = StartGameWindow(harness_); !started) {
+            return started;
+        }
+        return AwaitBoard(harness_);
+    }
+
+    // Until the game has slept for input a while: it has handled and
+    // shown everything.
+    bool AwaitAsleep() {
+        const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
+        while (WaitingFor(Page()) < kAsleep) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    // Composes red in slot 1 of the first row by keys: an input the
+    // game answers at once.
+    testing::AssertionResult PlaceRedByKeys() {
+        if (!KeyDown(harness_.input, "s") || !KeyDown(harness_.input, "1")) {
+            return testing::AssertionFailure() << "cannot press keys";
+        }
+        const Area slot = SlotArea(0, kRowCount);
+        const bool shown = WaitForWindow(harness_, [&slot](const Frame& frame) {
+                               return AreaIs(frame, slot, PegColour(3));
+                           }).has_value();
+        KeyUp(harness_.input, "1");
+        KeyUp(harness_.input, "s");
+        return shown ? testing::AssertionSuccess()
+                     : testing::AssertionFailure() << "slot 1 does not show red";
+    }
+
+    Harness harness_;
+};
+
+// --- Scaling ------------------------------------------------------------
+
+struct Viewport {
+    int css_width;
+    int css_height;
+    double ratio;  // device pixels per CSS pixel
+};
+
+// The largest whole number of device pixels per game pixel that fits
+// the viewport, at least 1.
+int ExpectedScale(const Viewport& viewport) {
+    const int device = static_cast<int>(
+        std::lround(std::min(viewport.css_width, viewport.css_height) * viewport.ratio));
+    return std::max(1, device / kWindowSize);
+}
+
+// Every game pixel of the canvas that the viewport shows shows in the
+// screenshot as an exact scale by scale square of its colour, with the
+// board's corner on a whole device pixel.
+testing::AssertionResult ShowsCrispAt(Browser& browser, const Frame& canvas, int scale) {
+    const std::optional<json> rect =
+        Evaluate(browser,
+                 "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); "
+                 "return [r.left * devicePixelRatio, r.top * devicePixelRatio, "
+                 "r.width * devicePixelRatio]; })()");
+    const std::optional<Picture> shot = Screenshot(browser);
+    if (!rect || !shot) {
+        return testing::AssertionFailure() << browser.error;
+    }
+    const double left = (*rect)[0].get<double>();
+    const double top = (*rect)[1].get<double>();
+    const double width = (*rect)[2].get<double>();
+    if (std::abs(width - kWindowSize * scale) > 0.01 || std::abs(left - std::round(left)) > 0.01 ||
+        std::abs(top - std::round(top)) > 0.01) {
+        return testing::AssertionFailure()
+               << "the board is " << width << " device pixels wide at (" << left << ", " << top
+               << "), not " << kWindowSize * scale << " on whole pixels";
+    }
+    const int x0 = static_cast<int>(std::lround(left));
+    const int y0 = static_cast<int>(std::lround(top));
+    // A window smaller than the board shows its top-left part.
+    const int shown_width = std::min(kWindowSize * scale, shot->width - x0);
+    const int shown_height = std::min(kWindowSize * scale, shot->height - y0);
+    for (int y = 0; y < shown_height; ++y) {
+        for (int x = 0; x < shown_width; ++x) {
+            const Colour shown = shot->At(x0 + x, y0 + y);
+            const Colour drawn = canvas.At(x / scale, y / scale);
+            if (!(shown == drawn)) {
+                return testing::AssertionFailure()
+                       << "device pixel (" << x << ", " << y << ") of the board shows " << shown
+                       << ", game pixel (" << x / scale << ", " << y / scale << ") is " << drawn;
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+class WebPageScaleTest : public WebPageTest, public testing::WithParamInterface<Viewport> {};
+
+TEST_P(WebPageScaleTest, ShowsEveryGamePixelAsASquareOfWholeDevicePixels) {
+    const Viewport& viewport = GetParam();
+    ASSERT_TRUE(SetViewport(Page(), viewport.css_width, viewport.css_height, viewport.ratio));
+    ASSERT_TRUE(OpenGame());
+    EXPECT_TRUE(ShowsCrispAt(Page(), CaptureWindow(harness_), ExpectedScale(viewport)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewports, WebPageScaleTest,
+                         testing::Values(Viewport{1000, 700, 1}, Viewport{1000, 700, 2},
+                                         Viewport{1000, 700, 3}, Viewport{1000, 1000, 1.5},
+                                         Viewport{400, 360, 1}),
+                         [](const testing::TestParamInfo<Viewport>& info) {
+                             return std::to_string(info.param.css_width) + "x" +
+                                    std::to_string(info.param.css_height) + "At" +
+                                    std::to_string(static_cast<int>(info.param.ratio * 10)) +
+                                    "Tenths";
+                         });
+
+// A zoom changes the device pixel ratio without a resize; a resize the
+// room. The board follows both with no reload.
+TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
+    ASSERT_TRUE(SetViewport(Page(), 1000, 700, 1));
+    ASSERT_TRUE(OpenGame());
+    const Frame board = CaptureWindow(harness_);
+    const int loads = Page().loads;
+    for (const Viewport& viewport : {Viewport{1000, 700, 2}, Viewport{1600, 1100, 2}}) {
+        ASSERT_TRUE(SetViewport(Page(), viewport.css_width, viewport.css_height, viewport.ratio));
+        const int scale = ExpectedScale(viewport);
+        ASSERT_TRUE(AwaitTrue(Page(),
+                              "document.getElementById('canvas').getBoundingClientRect().width * "
+                              "devicePixelRatio === " +
+                                  std::to_string(kWindowSize * scale),
+                              kPageTimeout))
+            << "the board does not become " << scale << " device pixels a game pixel";
+        EXPECT_TRUE(ShowsCrispAt(Page(), board, scale));
+    }
+    EXPECT_EQ(Page().loads, loads) << "the page was loaded again";
+}
+
+// --- The page at rest and awake -------------------------------------------
+
+// Counts, from the page's start, every timer, animation frame, idle
+// callback and message the page's scripts ask for.
+constexpr const char* kRequestCounter = R"js(
+window.zorvikRequests = 0;
+for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame',
+                    'requestIdleCallback', 'postMessage']) {
+  const original = window[name];
+  if (original) {
+    window[name] = function () { window.zorvikRequests++; return original.apply(this, arguments); };
+  }
+}
+const post = MessagePort.prototype.postMessage;
+MessagePort.prototype.postMessage = function () {
+  window.zorvikRequests++;
+  return post.apply(this, arguments);
+};
+)js";
+
+std::optional<double> ScriptSeconds(Browser& browser) {
+    const std::optional<json> metrics = Call(browser, "Performance.getMetrics");
+    if (!metrics) {
+        return std::nullopt;
+    }
+    for (const json& metric : (*metrics)["metrics"]) {
+        if (metric["name"] == "ScriptDuration") {
+            return metric["value"].get<double>();
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
+    ASSERT_TRUE(
+        Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kRequestCounter}}));
+    ASSERT_TRUE(Call(Page(), "Performance.enable"));
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(AwaitAsleep()) << "the game does not sleep for input";
+    ASSERT_TRUE(Evaluate(Page(), "window.zorvikRequests = 0"));
+    const std::optional<double> before = ScriptSeconds(Page());
+    std::this_thread::sleep_for(kIdleTime);
+    const std::optional<double> after = ScriptSeconds(Page());
+    const std::optional<json> requests = Evaluate(Page(), "window.zorvikRequests");
+    ASSERT_TRUE(before && after && requests);
+    EXPECT_EQ(requests->get<int>(), 0) << "timers, frames or messages asked for while idle";
+    EXPECT_LT(*after - *before, 0.001)
+        << "the idle page ran scripts for " << *after - *before << " s";
+    EXPECT_TRUE(PlaceRedByKeys());
+}
+
+// The browser window that shows the page.
+std::optional<json> PageWindow(Browser& browser) {
+    const std::optional<json> targets = CallBrowser(browser, "Target.getTargets");
+    if (!targets) {
+        return std::nullopt;
+    }
+    for (const json& target : (*targets)["targetInfos"]) {
+        if (target["type"] == "page") {
+            return CallBrowser(browser, "Browser.getWindowForTarget",
+                               {{"targetId", target["targetId"]}});
+        }
+    }
+    return std::nullopt;
+}
+
+// Hiding and showing the page are what minimising and restoring a window
+// are, and in a whole game the console holds the game's lines alone.
+TEST_F(WebPageTest, ConsoleHoldsTheGamesLinesAndTheActivationsAlone) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PlaceRedByKeys());
+    const std::optional<json> window = PageWindow(Page());
+    ASSERT_TRUE(window) << Page().error;
+    for (const char* state : {"minimized", "normal"}) {
+        ASSERT_TRUE(CallBrowser(
+            Page(), "Browser.setWindowBounds",
+            {{"windowId", (*window)["windowId"]}, {"bounds", {{"windowState", state}}}}))
+            << Page().error;
+        ASSERT_TRUE(AwaitTrue(Page(),
+                              std::string("document.visibilityState === '") +
+                                  (state == std::string("normal") ? "visible" : "hidden") + "'",
+                              kPageTimeout));
+    }
+    ASSERT_TRUE(PlaceRedByKeys());
+    ASSERT_TRUE(WaitUntil(
+        Page(), [](const Browser& browser) { return ConsoleText(browser, "log").size() > 0; },
+        kPageTimeout));
+    EXPECT_EQ(GameStdout(harness_), "App iconified\nApp activated\n");
+    EXPECT_EQ(GameStderr(harness_), "");
+    for (const ConsoleMessage& message : Page().console) {
+        EXPECT_TRUE(message.source == "console" && message.level == "log")
+            << message.source << " " << message.level << ": " << message.text;
+    }
+}
+
+// --- The end, and playing again ------------------------------------------
+
+struct Again {
+    const char* name;
+    bool by_key;  // false: a click on the board
+};
+
+class WebPageAgainTest : public WebPageTest, public testing::WithParamInterface<Again> {};
+
+TEST_P(WebPageAgainTest, EscapeEndsTheGameSayingSoAndPlayingAgainStartsAfresh) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PointAtTitle(harness_));
+    ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
+    const std::optional<Ending> ended = WaitForGameEnd(harness_);
+    ASSERT_TRUE(KeyUp(harness_.input, "Escape"));
+    ASSERT_TRUE(ended) << "the game is still running";
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_EQ(PageMessage(Page()), kEndedMessage);
+    // Text of the page, which the browser's find and a screen reader read.
+    const std::optional<json> found =
+        Evaluate(Page(), "document.body.innerText.includes(" + json(kEndedMessage).dump() + ")");
+    EXPECT_TRUE(found && found->get<bool>());
+
+    const int loads = Page().loads;
+    ASSERT_TRUE(GetParam().by_key ? KeyDown(harness_.input, "a") && KeyUp(harness_.input, "a")
+                                  : ClickAt(harness_.input, harness_.window, kTitleSpot));
+    ASSERT_TRUE(WaitUntil(
+        Page(), [loads](const Browser& browser) { return browser.loads > loads; }, kPageTimeout))
+        << "the page does not start again";
+    harness_.page_playing = true;
+    ASSERT_EQ(AwaitPageStarted(Page(), kPageTimeout), "playing");
+    EXPECT_TRUE(AwaitBoard(harness_));
+    EXPECT_EQ(PageMessage(Page()), "");
+    EXPECT_TRUE(PlaceRedByKeys());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WebPageAgainTest,
+                         testing::Values(Again{"Key", true}, Again{"Click", false}),
+                         [](const testing::TestParamInfo<Again>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- Offline and installing -----------------------------------------------
+
+TEST_F(WebPageTest, PlaysOfflineAfterOneVisitAndIsInstallable) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(AwaitTrue(Page(), "!!navigator.serviceWorker.controller", kPageTimeout))
+        << "no service worker keeps the page";
+    const std::optional<json> installability = Call(Page(), "Page.getInstallabilityErrors");
+    ASSERT_TRUE(installability) << Page().error;
+    EXPECT_EQ((*installability)["installabilityErrors"], json::array()) << installability->dump();
+
+    // The network gone: nothing answers at the page's address any more.
+    StopWebServer(*harness_.web_server);
+    harness_.web_server.reset();
+    ASSERT_TRUE(Evaluate(Page(), "location.reload()"));
+    ASSERT_TRUE(AwaitTrue(Page(), "document.readyState === 'complete'", kPageTimeout));
+    ASSERT_EQ(AwaitPageStarted(Page(), kPageTimeout), "playing") << PageMessage(Page());
+    EXPECT_TRUE(AwaitBoard(harness_));
+    EXPECT_TRUE(PlaceRedByKeys());
+}
+
+// --- Failures and weight ---------------------------------------------------
+
+struct MissingFile {
+    const char* name;
+    const char* message;
+};
+
+void PrintTo(const MissingFile& missing, std::ostream* out) { *out << missing.name; }
+
+class WebPageFailureTest : public WebPageTest, public testing::WithParamInterface<MissingFile> {};
+
+// The page served without one of its files says which, and why, in words.
+TEST_P(WebPageFailureTest, NamesTheFileThatDidNotLoad) {
+    const std::string site = harness_.scratch + "/site";
+    std::filesystem::copy(WebSiteFolder(), site);
+    std::filesystem::remove(site + "/" + GetParam().name);
+    std::string why;
+    const std::string logs = harness_.scratch + "/broken";
+    std::filesystem::create_directory(logs);
+    const std::optional<WebServer> server = StartWebServer(site, logs, why);
+    ASSERT_TRUE(server) << why;
+    const bool opened = Navigate(Page(), server->url);
+    const std::string state = AwaitPageStarted(Page(), kPageTimeout);
+    const std::string message = PageMessage(Page());
+    StopWebServer(*server);
+    ASSERT_TRUE(opened) << Page().error;
+    EXPECT_EQ(state, "failed");
+    EXPECT_EQ(message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WebPageFailureTest,
+    testing::Values(MissingFile{"zorvik.data",
+                                "Zorvik Mind could not start: zorvik.data did not load (the server "
+                                "answered 404 File not found)."},
+                    MissingFile{"zorvik.wasm",
+                                "Zorvik Mind could not start: zorvik.wasm did not load (the server "
+                                "answered 404 File not found)."},
+                    MissingFile{"zorvik.js",
+                                "Zorvik Mind could not start: zorvik.js did not load."}),
+    [](const testing::TestParamInfo<MissingFile>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+TEST_F(WebPageTest, WeighsAtMost240KiB) {
+    std::uintmax_t total = 0;
+    for (const char* name : kSiteFiles) {
+        const std::string path = WebSiteFolder() + "/" + name;
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        total += std::filesystem::file_size(path);
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(WebSiteFolder())) {
+        ++files;
+    }
+    EXPECT_EQ(files, std::size(kSiteFiles)) << "the site holds files the page does not list";
+    EXPECT_LE(total, kMostPageBytes) << "the page weighs " << total << " bytes";
+}
+
+// --- The fade ------------------------------------------------------------
+
+// Notes, in every animation frame from the game's start, the colour of
+// one canvas pixel, until the page has seen frames frames.
+std::string FadeRecorder(Point pixel, int frames) {
+    return "window.zorvikFade = [];"
+           " const copy = new OffscreenCanvas(1, 1).getContext('2d', {willReadFrequently: true});"
+           " (function look() {"
+           " if (document.body && document.body.dataset.state === 'playing') {"
+           "  copy.drawImage(document.getElementById('canvas'), " +
+           std::to_string(pixel.x) + ", " + std::to_string(pixel.y) +
+           ", 1, 1, 0, 0, 1, 1); const d = copy.getImageData(0, 0, 1, 1).data;"
+           " window.zorvikFade.push(d[0] + d[1] + d[2]); }"
+           " if (window.zorvikFade.length < " +
+           std::to_string(frames) + ") requestAnimationFrame(look); })();";
+}
+
+// The brightest pixel of the board, whose every pass shows most.
+Point BrightestPixel(const Frame& board) {
+    Point brightest{0, 0};
+    int most = -1;
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            const Colour colour = board.At(x, y);
+            if (colour.red + colour.green + colour.blue > most) {
+                most = colour.red + colour.green + colour.blue;
+                brightest = {x, y};
+            }
+        }
+    }
+    return brightest;
+}
+
+TEST_F(WebPageTest, FadeShowsItsPassesOneAFrame) {
+    constexpr int kFrames = 60;
+    const Point pixel = BrightestPixel(harness_.board);
+    ASSERT_TRUE(Call(Page(), "Page.addScriptToEvaluateOnNewDocument",
+                     {{"source", FadeRecorder(pixel, kFrames)}}));
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(
+        AwaitTrue(Page(), "window.zorvikFade.length >= " + std::to_string(kFrames), kPageTimeout));
+    const std::vector<int> seen = Evaluate(Page(), "window.zorvikFade")->get<std::vector<int>>();
+    const Colour final_colour = harness_.board.At(pixel.x, pixel.y);
+    const int last = final_colour.red + final_colour.green + final_colour.blue;
+    // From the first frame that shows the board to the first that shows
+    // it whole.
+    const auto first_shown =
+        std::find_if(seen.begin(), seen.end(), [](int sum) { return sum > 0; });
+    const auto whole = std::find(first_shown, seen.end(), last);
+    ASSERT_NE(whole, seen.end()) << "the fade never showed the board whole";
+    EXPECT_GE(whole - first_shown + 1, kShownFadePasses - 1)
+        << "the fade's passes shared frames: " << testing::PrintToString(seen);
+}
+
+}  // namespace
+}  // namespace e2e
