@@ -26,21 +26,22 @@
 #      with that release's compilers, libraries, emscripten, Chromium and
 #      package tools (Debian 12 has classic SDL 1.2 and sdl12-compat,
 #      Debian 13 sdl12-compat on SDL 2);
-#   9. Debian testing: stages 1 and 3 on sdl12-compat on sdl2-compat on SDL 3.
+#   9. Debian testing: stages 1, 3 and W on sdl12-compat on sdl2-compat on
+#      SDL 3, with its own emscripten and Chromium.
 # The sanitizer and fuzz stages are built once, on this machine.
 #   tools/test.sh             every stage
 #   tools/test.sh --here      stages 1 to 6, no roots
 #   tools/test.sh --release   stages 1, 2, 3, W and 6: what stage 8 runs in its root
-#   tools/test.sh --suite     stages 1 and 3: what stage 9 runs in its root
+#   tools/test.sh --suite     stages 1, 3 and W: what stage 9 runs in its root
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
     all | --here | --release | --suite) ;;
-    *) sed -n '2,34p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,35p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,34p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,35p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -157,8 +158,9 @@ web_run() {
     stage "the web page (emscripten $emscripten) and the end-to-end tests in headless $(chromium --version)"
     bash "$root/tools/build-web.sh" "$root/build-web"
     (
-        export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site"
+        export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site" ZORVIK_EXPECT_SDL=emscripten
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
+        show_loaded_sdl
     )
 }
 
@@ -285,6 +287,6 @@ case "$mode" in
     all) every_stage ;;
     --here) normal_build; compat_run; wayland_run; web_run; sanitizer_build; fuzzing; package_check ;;
     --release) normal_build; compat_run; wayland_run; web_run; package_check ;;
-    --suite) normal_build; wayland_run ;;
+    --suite) normal_build; wayland_run; web_run ;;
 esac
 stage "every stage passed"
