@@ -26,6 +26,7 @@
 #include "e2e/colour.h"
 #include "e2e/reference.h"
 #include "e2e/web_input.h"
+#include "e2e/web_page.h"
 #include "e2e/web_server.h"
 
 namespace {
@@ -45,23 +46,9 @@ struct FadeWatch {
 
 // From the page's start: the navigation-relative times of the first frame
 // that shows the fade pixel lit and of the first that shows it as the
-// board has it, and every timer, frame, idle callback and message the
-// page's scripts ask for (window.zorvikRequests).
+// board has it.
 constexpr const char* kRecorder = R"js(
-window.zorvikRequests = 0;
 window.zorvikFade = {first: null, whole: null};
-for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame',
-                    'requestIdleCallback', 'postMessage']) {
-  const original = window[name];
-  if (original) {
-    window[name] = function () { window.zorvikRequests++; return original.apply(this, arguments); };
-  }
-}
-const post = MessagePort.prototype.postMessage;
-MessagePort.prototype.postMessage = function () {
-  window.zorvikRequests++;
-  return post.apply(this, arguments);
-};
 const look = new OffscreenCanvas(1, 1).getContext('2d', {willReadFrequently: true});
 window.zorvikPixel = function (x, y) {
   look.drawImage(document.getElementById('canvas'), x, y, 1, 1, 0, 0, 1, 1);
@@ -106,19 +93,6 @@ std::string Filled(std::string text, const std::vector<std::pair<std::string, st
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-std::optional<double> Metric(Browser& browser, const std::string& name) {
-    const std::optional<json> metrics = e2e::Call(browser, "Performance.getMetrics");
-    if (!metrics) {
-        return std::nullopt;
-    }
-    for (const json& metric : (*metrics)["metrics"]) {
-        if (metric["name"] == name) {
-            return metric["value"].get<double>();
-        }
-    }
-    return std::nullopt;
 }
 
 struct Run {
@@ -198,11 +172,11 @@ int Measure(Browser& browser, const std::string& url, Run& run) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     e2e::Evaluate(browser, "window.zorvikRequests = 0");
-    const std::optional<double> task_before = Metric(browser, "TaskDuration");
-    const std::optional<double> script_before = Metric(browser, "ScriptDuration");
+    const std::optional<double> task_before = e2e::PageMetric(browser, "TaskDuration");
+    const std::optional<double> script_before = e2e::PageMetric(browser, "ScriptDuration");
     std::this_thread::sleep_for(kIdleTime);
-    const std::optional<double> task_after = Metric(browser, "TaskDuration");
-    const std::optional<double> script_after = Metric(browser, "ScriptDuration");
+    const std::optional<double> task_after = e2e::PageMetric(browser, "TaskDuration");
+    const std::optional<double> script_after = e2e::PageMetric(browser, "ScriptDuration");
     const std::optional<json> requests = e2e::Evaluate(browser, "window.zorvikRequests");
     if (!task_before || !task_after || !script_before || !script_after || !requests) {
         return Fail("the idle page could not be read", browser);
@@ -246,6 +220,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         e2e::Call(*browser, "Performance.enable");
+        e2e::Call(*browser, "Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", e2e::kRequestCounterScript}});
         e2e::Call(*browser, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", Filled(kRecorder, {{"@X@", std::to_string(watch->pixel.x)},
                                                  {"@Y@", std::to_string(watch->pixel.y)},

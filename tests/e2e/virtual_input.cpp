@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "process.h"
+#include "xdotool_args.h"
 
 namespace e2e {
 
@@ -94,17 +95,6 @@ struct Run {
     int delay_after_ms = 0;
 };
 
-// Reads "--flag value" at args[at] into value when it is there.
-bool Option(const std::vector<std::string>& args, size_t& at, const char* flag,
-            std::string& value) {
-    if (at + 1 < args.size() && args[at] == flag) {
-        value = args[at + 1];
-        at += 2;
-        return true;
-    }
-    return false;
-}
-
 std::optional<std::vector<Run>> Translate(const Compositor& compositor,
                                           const std::vector<std::string>& args) {
     std::vector<Run> runs(1);
@@ -118,8 +108,9 @@ std::optional<std::vector<Run>> Translate(const Compositor& compositor,
         std::string window_id;
         std::string repeat = "1";
         std::string delay = "0";
-        while (Option(args, at, "--window", window_id) || Option(args, at, "--repeat", repeat) ||
-               Option(args, at, "--delay", delay)) {
+        while (ReadXdotoolOption(args, at, "--window", window_id) ||
+               ReadXdotoolOption(args, at, "--repeat", repeat) ||
+               ReadXdotoolOption(args, at, "--delay", delay)) {
         }
         if (command == "mousemove") {
             const std::optional<std::string> x = next();

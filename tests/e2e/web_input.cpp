@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "board_layout.h"
+#include "xdotool_args.h"
 
 namespace e2e {
 
@@ -71,17 +72,6 @@ struct Action {
     int delay_after_ms = 0;
 };
 
-// Reads "--flag value" at args[at] into value when it is there.
-bool Option(const std::vector<std::string>& args, size_t& at, const char* flag,
-            std::string& value) {
-    if (at + 1 < args.size() && args[at] == flag) {
-        value = args[at + 1];
-        at += 2;
-        return true;
-    }
-    return false;
-}
-
 // The actions of xdotool's args, all checked before any is sent.
 std::optional<std::vector<Action>> Translate(const std::vector<std::string>& args) {
     std::vector<Action> actions;
@@ -94,9 +84,9 @@ std::optional<std::vector<Action>> Translate(const std::vector<std::string>& arg
         std::string window_id;
         std::string repeat_text = "1";
         std::string delay_text = "0";
-        while (Option(args, at, "--window", window_id) ||
-               Option(args, at, "--repeat", repeat_text) ||
-               Option(args, at, "--delay", delay_text)) {
+        while (ReadXdotoolOption(args, at, "--window", window_id) ||
+               ReadXdotoolOption(args, at, "--repeat", repeat_text) ||
+               ReadXdotoolOption(args, at, "--delay", delay_text)) {
         }
         const std::optional<int> repeat = Number(repeat_text);
         const std::optional<int> delay = Number(delay_text);

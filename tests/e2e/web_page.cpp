@@ -15,6 +15,35 @@ std::string StringOf(const std::optional<nlohmann::json>& value) {
 
 }  // namespace
 
+const char* const kRequestCounterScript = R"js(
+window.zorvikRequests = 0;
+for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame',
+                    'requestIdleCallback', 'postMessage']) {
+  const original = window[name];
+  if (original) {
+    window[name] = function () { window.zorvikRequests++; return original.apply(this, arguments); };
+  }
+}
+const post = MessagePort.prototype.postMessage;
+MessagePort.prototype.postMessage = function () {
+  window.zorvikRequests++;
+  return post.apply(this, arguments);
+};
+)js";
+
+std::optional<double> PageMetric(Browser& browser, const std::string& name) {
+    const std::optional<nlohmann::json> metrics = Call(browser, "Performance.getMetrics");
+    if (!metrics) {
+        return std::nullopt;
+    }
+    for (const nlohmann::json& metric : (*metrics)["metrics"]) {
+        if (metric["name"] == name) {
+            return metric["value"].get<double>();
+        }
+    }
+    return std::nullopt;
+}
+
 bool UsesWeb() {
     const char* server = std::getenv("ZORVIK_E2E_SERVER");
     return server != nullptr && std::string(server) == "web";

@@ -44,6 +44,16 @@ std::string PageMessage(Browser& browser);
 // ended; with "warning", every uncaught exception of the page too.
 std::string ConsoleText(const Browser& browser, const std::string& level);
 
+// A script that, run before the page's own (Page.addScriptToEvaluateOnNewDocument),
+// counts in window.zorvikRequests every timer, animation frame, idle
+// callback and message the page's scripts ask for.
+extern const char* const kRequestCounterScript;
+
+// One of the renderer's performance metrics ("TaskDuration",
+// "ScriptDuration": seconds so far); needs Performance.enable. nullopt
+// when the browser did not answer.
+std::optional<double> PageMetric(Browser& browser, const std::string& name);
+
 // How long the game has slept in its wait for input; 0 while it runs,
 // waits for a frame, or has ended.
 std::chrono::milliseconds WaitingFor(Browser& browser);

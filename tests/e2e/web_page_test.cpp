@@ -185,47 +185,16 @@ TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
 
 // --- The page at rest and awake -------------------------------------------
 
-// Counts, from the page's start, every timer, animation frame, idle
-// callback and message the page's scripts ask for.
-constexpr const char* kRequestCounter = R"js(
-window.zorvikRequests = 0;
-for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame',
-                    'requestIdleCallback', 'postMessage']) {
-  const original = window[name];
-  if (original) {
-    window[name] = function () { window.zorvikRequests++; return original.apply(this, arguments); };
-  }
-}
-const post = MessagePort.prototype.postMessage;
-MessagePort.prototype.postMessage = function () {
-  window.zorvikRequests++;
-  return post.apply(this, arguments);
-};
-)js";
-
-std::optional<double> ScriptSeconds(Browser& browser) {
-    const std::optional<json> metrics = Call(browser, "Performance.getMetrics");
-    if (!metrics) {
-        return std::nullopt;
-    }
-    for (const json& metric : (*metrics)["metrics"]) {
-        if (metric["name"] == "ScriptDuration") {
-            return metric["value"].get<double>();
-        }
-    }
-    return std::nullopt;
-}
-
 TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
     ASSERT_TRUE(
-        Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kRequestCounter}}));
+        Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kRequestCounterScript}}));
     ASSERT_TRUE(Call(Page(), "Performance.enable"));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(AwaitAsleep()) << "the game does not sleep for input";
     ASSERT_TRUE(Evaluate(Page(), "window.zorvikRequests = 0"));
-    const std::optional<double> before = ScriptSeconds(Page());
+    const std::optional<double> before = PageMetric(Page(), "ScriptDuration");
     std::this_thread::sleep_for(kIdleTime);
-    const std::optional<double> after = ScriptSeconds(Page());
+    const std::optional<double> after = PageMetric(Page(), "ScriptDuration");
     const std::optional<json> requests = Evaluate(Page(), "window.zorvikRequests");
     ASSERT_TRUE(before && after && requests);
     EXPECT_EQ(requests->get<int>(), 0) << "timers, frames or messages asked for while idle";
