@@ -84,13 +84,14 @@ SDL_Surface* ToDisplayFormat(SDL_Surface* picture) { return picture; }
 SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture) { return picture; }
 
 int EndRun(int status) {
-    // The page's console shows a line only once it has ended; a last
-    // message without a line end is flushed here, as a process's exit
-    // would.
+    // Emscripten's console shows a line only once it has ended, and
+    // nothing but closing the stream shows an unfinished one ("font didnt
+    // load: ..." has no line end). The game writes nothing after this, so
+    // both streams close here, as a process's exit would close them.
     std::fflush(stdout);
     std::fflush(stderr);
-    fsync(STDOUT_FILENO);
-    fsync(STDERR_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
     zorvik_ended(status);
     return status;
 }

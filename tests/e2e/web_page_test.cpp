@@ -3,11 +3,13 @@
 // and installing, the files it fails to load, and its weight. The games
 // themselves, by keys, clicks and taps, are the other end-to-end tests',
 // run on the page.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +249,56 @@ TEST_F(WebPageTest, ConsoleHoldsTheGamesLinesAndTheActivationsAlone) {
     }
 }
 
+// Keeps every key-down the page sees, before anything of the page's own
+// can stop or cancel it.
+constexpr const char* kKeyRecorder =
+    "window.zorvikKeys = []; addEventListener('keydown', e => window.zorvikKeys.push(e), true);";
+
+// A key pressed and let go with modifiers (the protocol's bits: Alt 1,
+// Ctrl 2), as Input.dispatchKeyEvent sends them.
+bool PressWith(Browser& browser, int modifiers, const std::string& letter) {
+    const std::string upper(1, static_cast<char>(letter[0] - 'a' + 'A'));
+    for (const char* type : {"rawKeyDown", "keyUp"}) {
+        if (!Call(browser, "Input.dispatchKeyEvent",
+                  {{"type", type},
+                   {"modifiers", modifiers},
+                   {"key", letter},
+                   {"code", "Key" + upper},
+                   {"windowsVirtualKeyCode", static_cast<int>(upper[0])}})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(WebPageTest, ShortcutsWithCtrlOrAltKeepTheirBrowserMeaning) {
+    ASSERT_TRUE(Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kKeyRecorder}}));
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PointAtTitle(harness_));
+    constexpr int kAlt = 1;
+    constexpr int kCtrl = 2;
+    // x chooses green and d yellow, when they reach the game.
+    ASSERT_TRUE(PressWith(Page(), kCtrl, "x"));
+    ASSERT_TRUE(PressWith(Page(), kAlt, "d"));
+    // The game handles events in order: once this motion has lit the box,
+    // both keys would have been handled.
+    ASSERT_TRUE(MovePointer(harness_.input, harness_.window, kNewGameButton));
+    const std::optional<Frame> lit = WaitForWindow(harness_, [](const Frame& frame) {
+        return frame.At(kNewGameBoxPixel.x, kNewGameBoxPixel.y) == kButtonLitGrey;
+    });
+    ASSERT_TRUE(lit);
+    EXPECT_TRUE(ShowsPeg(*lit, kSelectionIndicator, 1, PegLook::kPlain))
+        << "a key with Ctrl or Alt reached the game";
+    ASSERT_TRUE(PlaceRedByKeys());
+    const std::optional<json> cancelled =
+        Evaluate(Page(), "window.zorvikKeys.map(e => e.defaultPrevented)");
+    ASSERT_TRUE(cancelled);
+    ASSERT_GE(cancelled->size(), 3u);
+    EXPECT_FALSE((*cancelled)[0].get<bool>()) << "Ctrl+X was cancelled";
+    EXPECT_FALSE((*cancelled)[1].get<bool>()) << "Alt+D was cancelled";
+    EXPECT_TRUE((*cancelled)[2].get<bool>()) << "the game's own key kept its browser meaning";
+}
+
 // --- The end, and playing again ------------------------------------------
 
 struct Again {
@@ -311,49 +363,72 @@ TEST_F(WebPageTest, PlaysOfflineAfterOneVisitAndIsInstallable) {
 
 // --- Failures and weight ---------------------------------------------------
 
-struct MissingFile {
-    const char* name;
-    const char* message;
+// A file of the page that does not come whole, and what the page says.
+struct BrokenFile {
+    const char* name;  // of the case
+    const char* file;
+    bool zeroed;  // false: the server does not have it; true: its bytes are all zero
+    std::vector<std::string> messages;  // any of them
 };
 
-void PrintTo(const MissingFile& missing, std::ostream* out) { *out << missing.name; }
+void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.name; }
 
-class WebPageFailureTest : public WebPageTest, public testing::WithParamInterface<MissingFile> {};
+class WebPageFailureTest : public WebPageTest, public testing::WithParamInterface<BrokenFile> {};
 
-// The page served without one of its files says which, and why, in words.
+// The page served with one of its files broken says which, and why, in
+// words: it never stays blank.
 TEST_P(WebPageFailureTest, NamesTheFileThatDidNotLoad) {
+    const BrokenFile& broken = GetParam();
     const std::string site = harness_.scratch + "/site";
     std::filesystem::copy(WebSiteFolder(), site);
-    std::filesystem::remove(site + "/" + GetParam().name);
+    const std::string path = site + "/" + broken.file;
+    if (broken.zeroed) {
+        const std::uintmax_t size = std::filesystem::file_size(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+    } else {
+        std::filesystem::remove(path);
+    }
     std::string why;
     const std::string logs = harness_.scratch + "/broken";
     std::filesystem::create_directory(logs);
     const std::optional<WebServer> server = StartWebServer(site, logs, why);
     ASSERT_TRUE(server) << why;
     const bool opened = Navigate(Page(), server->url);
-    const std::string state = AwaitPageStarted(Page(), kPageTimeout);
+    AwaitTrue(Page(), "document.body.dataset.state === 'failed'", kPageTimeout);
+    const std::string state = PageState(Page());
     const std::string message = PageMessage(Page());
     StopWebServer(*server);
     ASSERT_TRUE(opened) << Page().error;
     EXPECT_EQ(state, "failed");
-    EXPECT_EQ(message, GetParam().message);
+    EXPECT_THAT(broken.messages, testing::Contains(message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WebPageFailureTest,
-    testing::Values(MissingFile{"zorvik.data",
-                                "Zorvik Mind could not start: zorvik.data did not load (the server "
-                                "answered 404 File not found)."},
-                    MissingFile{"zorvik.wasm",
-                                "Zorvik Mind could not start: zorvik.wasm did not load (the server "
-                                "answered 404 File not found)."},
-                    MissingFile{"zorvik.js",
-                                "Zorvik Mind could not start: zorvik.js did not load."}),
-    [](const testing::TestParamInfo<MissingFile>& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), '.', '_');
-        return name;
-    });
+    testing::Values(
+        BrokenFile{"NoData",
+                   "zorvik.data",
+                   false,
+                   {"Zorvik Mind could not start: zorvik.data did not load (the server answered "
+                    "404 File not found)."}},
+        BrokenFile{"NoWebAssembly",
+                   "zorvik.wasm",
+                   false,
+                   {"Zorvik Mind could not start: zorvik.wasm did not load (the server answered "
+                    "404 File not found)."}},
+        BrokenFile{"NoScript",
+                   "zorvik.js",
+                   false,
+                   {"Zorvik Mind could not start: zorvik.js did not load."}},
+        // Both pictures undecodable: the first the browser gives up on.
+        BrokenFile{"UndecodablePictures",
+                   "zorvik.data",
+                   true,
+                   {"Zorvik Mind could not start: zorvik.data holds board.png, which the browser "
+                    "could not decode.",
+                    "Zorvik Mind could not start: zorvik.data holds 14P_Copperplate_Blue.png, "
+                    "which the browser could not decode."}}),
+    [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 TEST_F(WebPageTest, WeighsAtMost240KiB) {
     std::uintmax_t total = 0;
