@@ -3,7 +3,6 @@
 // and installing, the files it fails to load, and its weight. The games
 // themselves, by keys, clicks and taps, are the other end-to-end tests',
 // run on the page.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,7 +399,9 @@ TEST_P(WebPageFailureTest, NamesTheFileThatDidNotLoad) {
     StopWebServer(*server);
     ASSERT_TRUE(opened) << Page().error;
     EXPECT_EQ(state, "failed");
-    EXPECT_THAT(broken.messages, testing::Contains(message));
+    EXPECT_NE(std::find(broken.messages.begin(), broken.messages.end(), message),
+              broken.messages.end())
+        << "the page says \"" << message << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
