@@ -368,7 +368,18 @@ struct BrokenFile {
     const char* file;
     bool zeroed;  // false: the server does not have it; true: its bytes are all zero
     std::vector<std::string> messages;  // any of them
+    // Or a message that starts with any of these.
+    std::vector<std::string> message_starts = {};
 };
+
+bool Says(const BrokenFile& broken, const std::string& message) {
+    const auto starts = [&message](const std::string& start) {
+        return message.rfind(start, 0) == 0;
+    };
+    return std::find(broken.messages.begin(), broken.messages.end(), message) !=
+               broken.messages.end() ||
+           std::any_of(broken.message_starts.begin(), broken.message_starts.end(), starts);
+}
 
 void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.name; }
 
@@ -399,9 +410,7 @@ TEST_P(WebPageFailureTest, NamesTheFileThatDidNotLoad) {
     StopWebServer(*server);
     ASSERT_TRUE(opened) << Page().error;
     EXPECT_EQ(state, "failed");
-    EXPECT_NE(std::find(broken.messages.begin(), broken.messages.end(), message),
-              broken.messages.end())
-        << "the page says \"" << message << "\"";
+    EXPECT_TRUE(Says(broken, message)) << "the page says \"" << message << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,14 +430,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "zorvik.js",
                    false,
                    {"Zorvik Mind could not start: zorvik.js did not load."}},
-        // Both pictures undecodable: the first the browser gives up on.
-        BrokenFile{"UndecodablePictures",
-                   "zorvik.data",
-                   true,
-                   {"Zorvik Mind could not start: zorvik.data holds board.png, which the browser "
-                    "could not decode.",
-                    "Zorvik Mind could not start: zorvik.data holds 14P_Copperplate_Blue.png, "
-                    "which the browser could not decode."}}),
+        // Both pictures undecodable: emscripten 3.1 never starts the game,
+        // and the page names the first the browser gives up on; later
+        // releases start it, and it stops at its first picture, which
+        // the page passes on.
+        BrokenFile{
+            "UndecodablePictures",
+            "zorvik.data",
+            true,
+            {"Zorvik Mind could not start: zorvik.data holds board.png, which the browser "
+             "could not decode.",
+             "Zorvik Mind could not start: zorvik.data holds 14P_Copperplate_Blue.png, "
+             "which the browser could not decode."},
+            {"Zorvik Mind stopped: font didnt load: ", "Zorvik Mind stopped: Board didnt load: "}}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 TEST_F(WebPageTest, WeighsAtMost240KiB) {
