@@ -133,18 +133,9 @@ std::optional<FadeWatch> WatchOnBrightest(const std::string& data_directory) {
     }
     const e2e::Frame board = e2e::FrameOf(reference.board);
     e2e::FreeReference(reference);
-    FadeWatch watch{{0, 0}, -1};
-    int most = -1;
-    for (int y = 0; y < e2e::kWindowSize; ++y) {
-        for (int x = 0; x < e2e::kWindowSize; ++x) {
-            const e2e::Colour colour = board.At(x, y);
-            if (colour.red + colour.green + colour.blue > most) {
-                most = colour.red + colour.green + colour.blue;
-                watch = {{x, y}, colour.red * 65536L + colour.green * 256L + colour.blue};
-            }
-        }
-    }
-    return watch;
+    const e2e::Point pixel = e2e::BrightestPixel(board);
+    const e2e::Colour colour = board.At(pixel.x, pixel.y);
+    return FadeWatch{pixel, colour.red * 65536L + colour.green * 256L + colour.blue};
 }
 
 int Measure(Browser& browser, const std::string& url, Run& run) {

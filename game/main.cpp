@@ -1,8 +1,8 @@
 // Zorvik Mind: the entry function. It owns the screen, the font picture,
 // the colour table, the one game state and the data paths for the whole
 // run. Returns 0 when the player quits with Escape and -1 after any
-// start-up or load failure, through the platform's EndRun; SDL_Quit runs at every exit once SDL is
-// up.
+// start-up or load failure, through the platform's EndRun; SDL_Quit runs
+// at every exit once SDL is up.
 // --help and --version answer and return 0, any other argument but
 // --letters returns 2, all three before SDL starts.
 #include <cstdio>

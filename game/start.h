@@ -25,8 +25,8 @@ ColourTable MapColours(const SDL_PixelFormat* format);
 // picture from board_path, on a true-colour screen converts it to the
 // screen's format (the loaded surface freed at once), fades it in over the
 // whole screen (18 blits, each shown as a pass, ShowPass; the fade stops
-// early once the display is gone), frees it, draws a new secret and resets every
-// field of state. Paints nothing but the board.
+// early once the display is gone), frees it, draws a new secret and
+// resets every field of state. Paints nothing but the board.
 // When the picture does not load it prints "Board didnt load: <reason>"
 // on standard output, changes nothing and returns 0; else returns 1.
 Sint32 StartGame(SDL_Surface* screen, const char* board_path, GameState& state);

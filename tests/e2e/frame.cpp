@@ -79,4 +79,19 @@ Difference Compare(const Frame& a, const Frame& b) {
     return difference;
 }
 
+Point BrightestPixel(const Frame& frame) {
+    Point brightest{0, 0};
+    int most = -1;
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            const Colour colour = frame.At(x, y);
+            if (colour.red + colour.green + colour.blue > most) {
+                most = colour.red + colour.green + colour.blue;
+                brightest = {x, y};
+            }
+        }
+    }
+    return brightest;
+}
+
 }  // namespace e2e

@@ -42,6 +42,10 @@ struct Difference {
 };
 Difference Compare(const Frame& a, const Frame& b);
 
+// The pixel whose channels add up to the most, the first such from the
+// top left: where a fade from black changes most at every pass.
+Point BrightestPixel(const Frame& frame);
+
 }  // namespace e2e
 
 #endif

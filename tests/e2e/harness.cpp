@@ -57,7 +57,6 @@ testing::AssertionResult StartWaylandServer(Harness& harness) {
 // The canvas blends the glyphs' soft edges with its own premultiplied
 // rounding, never more than this far from SDL's integer blend.
 constexpr int kCanvasBlendTolerance = 2;
-constexpr auto kPageStartTimeout = std::chrono::milliseconds(30000);
 
 testing::AssertionResult StartWebRig(Harness& harness) {
     if (!ZORVIK_WEB_RIG) {

@@ -478,22 +478,6 @@ std::string FadeRecorder(Point pixel, int frames) {
            std::to_string(frames) + ") requestAnimationFrame(look); })();";
 }
 
-// The brightest pixel of the board, whose every pass shows most.
-Point BrightestPixel(const Frame& board) {
-    Point brightest{0, 0};
-    int most = -1;
-    for (int y = 0; y < kWindowSize; ++y) {
-        for (int x = 0; x < kWindowSize; ++x) {
-            const Colour colour = board.At(x, y);
-            if (colour.red + colour.green + colour.blue > most) {
-                most = colour.red + colour.green + colour.blue;
-                brightest = {x, y};
-            }
-        }
-    }
-    return brightest;
-}
-
 TEST_F(WebPageTest, FadeShowsItsPassesOneAFrame) {
     constexpr int kFrames = 60;
     const Point pixel = BrightestPixel(harness_.board);
