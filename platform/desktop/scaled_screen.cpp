@@ -93,5 +93,9 @@ void ShowScaledArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h)
                         static_cast<Uint16>(whole ? screen->h : h)};
     const int scale = ScreenScale(screen);
     CopyScaledUp(screen, area, scale, window);
-    SDL_UpdateRect(window, area.x * scale, area.y * scale, area.w * scale, area.h * scale);
+    if (whole) {
+        SDL_UpdateRect(window, 0, 0, 0, 0);
+    } else {
+        SDL_UpdateRect(window, area.x * scale, area.y * scale, area.w * scale, area.h * scale);
+    }
 }
