@@ -36,7 +36,7 @@ Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_m
         return 1;
     }
     PaintMarkers(screen, kColourColumn, counts.colour, PixelOf(colours, kWhite), row_top);
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    ShowArea(screen, 0, 0, 0, 0);
     ClearRow(guess);
     ClearRow(guess_matched);
     ClearRow(secret_matched);

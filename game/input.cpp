@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "evaluate.h"
 #include "font.h"
+#include "platform.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ Uint32 Map(const SDL_Surface* screen, const Rgb& rgb) {
     return SDL_MapRGB(screen->format, rgb.red, rgb.green, rgb.blue);
 }
 
-void UpdateScreen(SDL_Surface* screen) { SDL_UpdateRect(screen, 0, 0, 0, 0); }
+void UpdateScreen(SDL_Surface* screen) { ShowArea(screen, 0, 0, 0, 0); }
 
 void DrawButton(SDL_Surface* screen, const MenuButton& button, bool lit) {
     Fill(screen, button.box, Map(screen, lit ? kMenuLitGrey : kMenuGrey));
@@ -48,10 +49,10 @@ struct Pointer {
     Sint32 y;
 };
 
-Pointer ReadPointer() {
+Pointer PointerOver(const SDL_Surface* screen) {
     int x = 0;
     int y = 0;
-    SDL_GetMouseState(&x, &y);
+    ReadPointer(screen, x, y);
     return {x, y};
 }
 
@@ -96,7 +97,7 @@ KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameSt
 
 ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colours,
                                    GameState& state, PegLetters letters) {
-    const Pointer pointer = ReadPointer();
+    const Pointer pointer = PointerOver(screen);
     if (Contains(kNewGameButton.click, pointer.x, pointer.y)) {
         return ClickOutcome::kNewGame;
     }
@@ -123,13 +124,13 @@ ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colou
 }
 
 void DrawMenu(SDL_Surface* screen, const GameState& state) {
-    const Pointer pointer = ReadPointer();
+    const Pointer pointer = PointerOver(screen);
     DrawButton(screen, kMakeGuessButton,
                Contains(kMakeGuessButton.hover, pointer.x, pointer.y) && !GameIsOver(state));
     DrawButton(screen, kNewGameButton, Contains(kNewGameButton.hover, pointer.x, pointer.y));
     DrawLabels(screen, kNewGameButton);
     DrawLabels(screen, kMakeGuessButton);
-    SDL_UpdateRect(screen, kMenuStrip.x, kMenuStrip.y, kMenuStrip.w, kMenuStrip.h);
+    ShowArea(screen, kMenuStrip.x, kMenuStrip.y, kMenuStrip.w, kMenuStrip.h);
 }
 
 void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& state,

@@ -1,6 +1,7 @@
 // Turning the player's keys and clicks into moves, and the menu buttons.
-// Every handler reads the devices' state (SDL_GetKeyState,
-// SDL_GetMouseState), never the event's contents, paints straight onto
+// Every handler reads the devices' state (SDL_GetKeyState, and the
+// pointer in game pixels through the platform's ReadPointer), never the
+// event's contents, paints straight onto
 // the screen and keeps no state of its own between events.
 #ifndef ZORVIK_GAME_INPUT_H
 #define ZORVIK_GAME_INPUT_H

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "input.h"
+#include "platform.h"
 #include "start.h"
 
 namespace {
@@ -48,7 +49,7 @@ Sint32 StartSessionGame(Session& session) {
     if (session.letters == PegLetters::kShown) {
         PaintPeg(session.screen, kSelectionIndicator, session.colours,
                  session.state.selected_colour, session.letters);
-        SDL_UpdateRect(session.screen, 0, 0, 0, 0);
+        ShowArea(session.screen, 0, 0, 0, 0);
     }
     return 1;
 }

@@ -3,8 +3,9 @@
 // run. Returns 0 when the player quits with Escape and -1 after any
 // start-up or load failure, through the platform's EndRun; SDL_Quit runs
 // at every exit once SDL is up.
-// --help and --version answer and return 0, any other argument but
-// --letters returns 2, all three before SDL starts.
+// --help and --version answer and return 0, and a command line that is
+// not understood returns 2, all before SDL starts; --letters and
+// --scale N start the game.
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
         return EndRun(-1);
     }
     std::atexit(SDL_Quit);
-    SDL_Surface* screen =
-        SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, SDL_ANYFORMAT);
+    SDL_Surface* screen = OpenScreen({kScreenWidth, kScreenHeight, kScreenBitsPerPixel,
+                                      SDL_ANYFORMAT, command_line.scale, kLargestScale});
     if (screen == nullptr) {
         std::fprintf(stderr, "Couldn't create a surface: %s\n", SDL_GetError());
         return EndRun(-1);
@@ -55,10 +56,10 @@ int main(int argc, char** argv) {
     if (StartSessionGame(session) != 1) {
         return EndRun(-1);
     }
-    const int result = RunEventLoop(session, StartEventWait(start_mask));
+    const int result = RunEventLoop(session, StartEventWait(start_mask, screen));
     if (result == 0) {
         SDL_FreeSurface(font);
-        SDL_FreeSurface(screen);  // SDL leaves its video surface alone here
+        SDL_FreeSurface(screen);  // SDL leaves its own video surface alone here
     }
     return EndRun(result);
 }

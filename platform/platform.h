@@ -16,18 +16,54 @@
 // SIGTERM (see BlockQuitSignals) and returns the mask it had before.
 StartMask PrepareProcess();
 
-// Right after SDL_SetVideoMode succeeded, before anything is drawn. The
+// What the game asks of its screen: its size in game pixels, the depth
+// and flags SDL_SetVideoMode takes, and how many screen pixels a side
+// each game pixel covers.
+struct ScreenRequest {
+    int width;
+    int height;
+    int bits_per_pixel;
+    Uint32 flags;
+    int scale;          // 1 or more; 0 for the desktop's own scale
+    int largest_scale;  // the desktop's own scale is cut down to this
+};
+
+// After SDL_Init, in place of SDL_SetVideoMode: the surface of
+// request.width by request.height pixels that the game draws on, shown at
+// the scale asked for, each game pixel a square of exactly its colour,
+// never smoothed. The desktop finds its own scale under X11 (Xft.dpi) and
+// Wayland (the outputs' scale) and has the library scale the window
+// where it can (sdl12-compat's hints, set only where the player has not
+// set them, never at scale 1); on classic SDL the result is a surface of
+// the video surface's format, scaled up onto the window by ShowArea. A
+// paletted display, and the page (which scales itself to its window),
+// stay at scale 1. Null when SDL refuses, with the reason in
+// SDL_GetError. SDL_FreeSurface frees the result and leaves SDL's own
+// video surface alone, as it always does.
+SDL_Surface* OpenScreen(const ScreenRequest& request);
+
+// In place of SDL_UpdateRect on what OpenScreen returned: shows the part
+// of screen at (x, y), w by h game pixels (all four 0: the whole screen)
+// in the window.
+void ShowArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h);
+
+// Where the pointer is over screen, in game pixels: SDL_GetMouseState's
+// position, brought back from the window's pixels.
+void ReadPointer(const SDL_Surface* screen, int& x, int& y);
+
+// Right after OpenScreen succeeded, before anything is drawn. The
 // desktop keeps the libraries loaded so far mapped until the process ends
 // and makes a lost X connection end the game (see EndOnLostXConnection).
 void PrepareWindow();
 
 // The wait for the events of the whole run, made once after the first
-// game started; start is PrepareProcess's result.
-EventWait StartEventWait(const StartMask& start);
+// game started; start is PrepareProcess's result and screen OpenScreen's.
+EventWait StartEventWait(const StartMask& start, const SDL_Surface* screen);
 
 // Takes the next event into event, sleeping until there is one without
 // waking while nothing happens: 1 when one was delivered, 0 when waiting
-// failed, with the reason in SDL_GetError.
+// failed, with the reason in SDL_GetError. Pointer positions come in
+// game pixels.
 int WaitForEvent(const EventWait& wait, SDL_Event& event);
 
 // Updates the whole screen as one picture of several shown back to back

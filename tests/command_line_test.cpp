@@ -44,17 +44,27 @@ std::string Refusal(const std::string& argument) {
     return "zorvik: unexpected argument '" + argument + "'; try 'zorvik --help'\n";
 }
 
-TEST(CommandLine, NoArgumentOrLettersStartsTheGameSilently) {
+TEST(CommandLine, NoArgumentLettersOrAScaleStartsTheGameSilently) {
     struct Start {
         std::vector<const char*> arguments;
         bool letters;
+        int scale;  // 0: the desktop's
     };
-    const Start kStarts[] = {{{}, false}, {{"--letters"}, true}};
+    const Start kStarts[] = {
+        {{}, false, 0},
+        {{"--letters"}, true, 0},
+        {{"--scale", "1"}, false, 1},
+        {{"--scale", "4"}, false, 4},
+        {{"--scale=2"}, false, 2},
+        {{"--letters", "--scale", "3"}, true, 3},
+        {{"--scale=2", "--letters"}, true, 2},
+    };
     for (const Start& start : kStarts) {
         const Answer answer = Read(start.arguments);
-        SCOPED_TRACE(start.letters ? "--letters" : "no argument");
+        SCOPED_TRACE(testing::PrintToString(start.arguments));
         EXPECT_TRUE(answer.outcome.start_game);
         EXPECT_EQ(answer.outcome.letters, start.letters);
+        EXPECT_EQ(answer.outcome.scale, start.scale);
         EXPECT_EQ(answer.out, "");
         EXPECT_EQ(answer.error, "");
     }
@@ -73,7 +83,8 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
     EXPECT_FALSE(answer.outcome.start_game);
     EXPECT_EQ(answer.outcome.exit_status, 0);
     EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version | --letters]\n", 0), 0u)
+    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version | [--letters] [--scale N]]\n", 0),
+              0u)
         << answer.out;
     // The keys as the game reads them; letters and digits are their own
     // SDL key symbols.
@@ -94,6 +105,7 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
         "\n  --help ",
         "\n  --version ",
         "\n  --letters        play with each colour's key letter on its pegs",
+        "\n  --scale N        show each pixel of the 480 by 480 board as N by N pixels",
     };
     for (const std::string& line : lines) {
         EXPECT_NE(answer.out.find(line), std::string::npos) << line << "\nin:\n" << answer.out;
@@ -115,12 +127,17 @@ TEST(CommandLine, AnythingElseIsNamedOnStandardErrorWithStatusTwo) {
         {{"--help", "extra"}, "extra"},
         {{"--version", "--help"}, "--help"},
         {{"--help", "--help"}, "--help"},
-        // --letters changes how the game plays, so it stands alone too.
+        // --help and --version stand alone, first or not at all.
         {{"--letters", "--help"}, "--help"},
+        {{"--scale", "2", "--version"}, "--version"},
         {{"--version", "--letters"}, "--letters"},
         {{"--letters", "--letters"}, "--letters"},
         {{"--letter"}, "--letter"},
         {{"--letters=yes"}, "--letters=yes"},
+        {{"--scale", "2", "--scale", "2"}, "--scale"},
+        {{"--scale=2", "--scale=3"}, "--scale=3"},
+        {{"--scale", "2", "3"}, "3"},
+        {{"-scale", "2"}, "-scale"},
     };
     for (const Refused& refused : kRefused) {
         const Answer answer = Read(refused.arguments);
@@ -129,6 +146,32 @@ TEST(CommandLine, AnythingElseIsNamedOnStandardErrorWithStatusTwo) {
         EXPECT_EQ(answer.outcome.exit_status, 2);
         EXPECT_EQ(answer.out, "");
         EXPECT_EQ(answer.error, Refusal(refused.named));
+    }
+}
+
+TEST(CommandLine, AScaleOutsideOneToFourSaysWhatItTakesWithStatusTwo) {
+    struct Refused {
+        std::vector<const char*> arguments;
+        const char* named;  // the value as the error quotes it; null for none
+    };
+    const Refused kRefused[] = {
+        {{"--scale", "0"}, "0"},     {{"--scale", "5"}, "5"},
+        {{"--scale", "-1"}, "-1"},   {{"--scale", "x"}, "x"},
+        {{"--scale", "2.0"}, "2.0"}, {{"--scale", "02"}, "02"},
+        {{"--scale", ""}, ""},       {{"--scale=12"}, "12"},
+        {{"--scale="}, ""},          {{"--scale", "--letters"}, "--letters"},
+        {{"--scale"}, nullptr},      {{"--letters", "--scale"}, nullptr},
+    };
+    for (const Refused& refused : kRefused) {
+        const Answer answer = Read(refused.arguments);
+        SCOPED_TRACE(testing::PrintToString(refused.arguments));
+        EXPECT_FALSE(answer.outcome.start_game);
+        EXPECT_EQ(answer.outcome.exit_status, 2);
+        EXPECT_EQ(answer.out, "");
+        const std::string value =
+            refused.named == nullptr ? "" : std::string(", not '") + refused.named + "'";
+        EXPECT_EQ(answer.error, "zorvik: --scale takes a whole number from 1 to 4" + value +
+                                    "; try 'zorvik --help'\n");
     }
 }
 

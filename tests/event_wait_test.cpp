@@ -78,7 +78,7 @@ TEST(EventWaitTest, WithoutAnXConnectionSdlWaitsAndSignalsAreSeenAsBefore) {
             std::printf("no SDL: %s\n", SDL_GetError());
             return;
         }
-        const EventWait wait = StartEventWait(start_mask);
+        const EventWait wait = StartConnectionWait(start_mask);
         std::printf("connection: %s, blocked: %s\n", wait.display == nullptr ? "none" : "some",
                     Blocked(CurrentMask()).c_str());
         SDL_Event pushed{};

@@ -6,7 +6,7 @@
 # not root.
 set -euo pipefail
 
-play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev)
+play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev libwayland-dev)
 # clang and libclang-rt-dev name each release's default clang (14 on
 # Debian 12, 19 on Debian 13). debootstrap makes the other releases' roots
 # for the tests. sway, grim and the Wayland development packages are the

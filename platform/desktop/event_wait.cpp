@@ -173,7 +173,7 @@ bool WaylandConnectionLost() {
     return poll(&connection, 1, 0) > 0 && (connection.revents & kHungUp) != 0;
 }
 
-EventWait StartEventWait(const sigset_t& start_mask) {
+EventWait StartConnectionWait(const sigset_t& start_mask) {
     EventWait wait{SdlConnection(), nullptr, {}, -1};
     if (wait.display == nullptr) {
         wl_display* wayland = Sdl2WaylandConnection();
@@ -329,9 +329,20 @@ int WaitOnWayland(const EventWait& wait, SDL_Event& event) {
     }
 }
 
-}  // namespace
+// Brings a pointer position from the window's pixels to the game's.
+void ToGamePixels(SDL_Event& event, int scale) {
+    if (event.type == SDL_MOUSEMOTION) {
+        event.motion.x /= scale;
+        event.motion.y /= scale;
+        event.motion.xrel /= scale;
+        event.motion.yrel /= scale;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        event.button.x /= scale;
+        event.button.y /= scale;
+    }
+}
 
-int WaitForEvent(const EventWait& wait, SDL_Event& event) {
+int WaitForAnyEvent(const EventWait& wait, SDL_Event& event) {
     if (wait.display != nullptr) {
         return WaitOnX(wait, event);
     }
@@ -339,4 +350,14 @@ int WaitForEvent(const EventWait& wait, SDL_Event& event) {
         return WaitOnWayland(wait, event);
     }
     return SDL_WaitEvent(&event);
+}
+
+}  // namespace
+
+int WaitForEvent(const EventWait& wait, SDL_Event& event) {
+    const int delivered = WaitForAnyEvent(wait, event);
+    if (delivered == 1 && wait.pointer_scale > 1) {
+        ToGamePixels(event, wait.pointer_scale);
+    }
+    return delivered;
 }

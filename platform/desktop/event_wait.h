@@ -48,6 +48,9 @@ struct EventWait {
     wl_display* wayland;  // SDL 2's connection to the compositor, or null
     WaylandCalls calls;   // set when wayland is
     int quit_signals;     // OpenQuitSignals' descriptor while a connection is set, else -1
+    // Window pixels a side per game pixel where the game scales its screen
+    // up itself: pointer positions are divided by it on delivery.
+    int pointer_scale = 1;
 };
 
 // Blocks SIGINT and SIGTERM in the calling thread and returns the mask it
@@ -91,7 +94,7 @@ bool WaylandConnectionLost();
 // the signals as a program that never blocked them, and SDL turns them
 // into its quit event. Borrows the connection: SDL keeps it open until
 // SDL_Quit.
-EventWait StartEventWait(const sigset_t& start_mask);
+EventWait StartConnectionWait(const sigset_t& start_mask);
 
 // Takes the next event into event, as SDL_WaitEvent does: returns 1 when
 // one was delivered and 0 when waiting failed, with the reason in
@@ -105,7 +108,8 @@ EventWait StartEventWait(const sigset_t& start_mask);
 // Wayland, what arrives is read into libwayland's queues, never
 // dispatched: SDL's next look does that. The connection closing fails
 // the wait rather than spinning, unless SDL's last look turns it into a
-// quit event, as SDL 2 does on Wayland.
+// quit event, as SDL 2 does on Wayland. Pointer motion and button
+// positions are divided by wait.pointer_scale.
 int WaitForEvent(const EventWait& wait, SDL_Event& event);
 
 #endif

@@ -46,9 +46,20 @@ bool AsActivation(SDL_Event& event) {
 
 StartMask PrepareProcess() { return {}; }
 
+SDL_Surface* OpenScreen(const ScreenRequest& request) {
+    // The page scales the canvas to its window itself, by whole numbers.
+    return SDL_SetVideoMode(request.width, request.height, request.bits_per_pixel, request.flags);
+}
+
+void ShowArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h) {
+    SDL_UpdateRect(screen, x, y, w, h);
+}
+
+void ReadPointer(const SDL_Surface*, int& x, int& y) { SDL_GetMouseState(&x, &y); }
+
 void PrepareWindow() {}
 
-EventWait StartEventWait(const StartMask&) { return {}; }
+EventWait StartEventWait(const StartMask&, const SDL_Surface*) { return {}; }
 
 int WaitForEvent(const EventWait&, SDL_Event& event) {
     for (;;) {

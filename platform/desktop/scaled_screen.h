@@ -1,0 +1,34 @@
+// The game's screen shown scaled up where the library cannot scale it:
+// classic SDL 1.2 has no scaling of its own. The game draws on a surface
+// of its own size, in the video surface's format, and each update is
+// copied onto the window with every game pixel made a scale by scale
+// square, as the window is scale times the game's size.
+#ifndef ZORVIK_PLATFORM_DESKTOP_SCALED_SCREEN_H
+#define ZORVIK_PLATFORM_DESKTOP_SCALED_SCREEN_H
+
+#include <SDL.h>
+
+// Sets the video mode scale times width by height and returns a new
+// surface of width by height in its format for the game to draw on; the
+// caller owns it. With a paletted video surface, whose palette the
+// game's surface could not follow, the mode is set again at width by
+// height and SDL's video surface itself returned. Null when SDL refuses
+// either, with the reason in SDL_GetError.
+SDL_Surface* OpenScaledScreen(int width, int height, int bits_per_pixel, Uint32 flags, int scale);
+
+// How many window pixels a side each pixel of screen covers: the video
+// surface's width over screen's, 1 when screen is the video surface.
+int ScreenScale(const SDL_Surface* screen);
+
+// Copies the area of from (in from's pixels, inside it) onto to, each
+// pixel a scale by scale square at scale times its place. Both surfaces
+// have the same pixel format, and to holds scale times from's size. Locks
+// and unlocks them as SDL asks; allocates nothing.
+void CopyScaledUp(SDL_Surface* from, const SDL_Rect& area, int scale, SDL_Surface* to);
+
+// Shows the area (x, y, w by h pixels of screen, all four 0 for the whole)
+// in the window: SDL_UpdateRect when screen is the video surface, else
+// CopyScaledUp onto it first and the scaled area updated.
+void ShowScaledArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h);
+
+#endif
