@@ -63,6 +63,7 @@ std::string ReadReadiness(int read_end) {
     }
 }
 
+// screen: Xvfb's WIDTHxHEIGHTxDEPTH of its one screen.
 std::optional<XServer> TryDisplay(int number, const std::string& log_path,
                                   const std::string& screen) {
     const std::optional<Pipe> pipe = OpenPipe();
