@@ -16,9 +16,11 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # shows where two builds that should be the same differ. emscripten,
 # optipng and terser build the web page, which the end-to-end tests play
 # in chromium over its DevTools protocol (JSON read with
-# nlohmann-json3-dev), served by python3's http.server.
-test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
-               sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
+# nlohmann-json3-dev), served by python3's http.server. xrdb
+# (x11-xserver-utils) gives the end-to-end tests' X server the resources
+# of a HiDPI desktop.
+test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev
+               libxtst-dev sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal

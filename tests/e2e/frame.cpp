@@ -19,6 +19,21 @@ bool InsideAny(const std::vector<Area>& areas, int x, int y) {
     return false;
 }
 
+// The first device pixel of game pixel (x, y)'s square in frame that is
+// not colour; nullopt when the whole square is.
+std::optional<Point> FirstStrayInSquare(const ScaledFrame& frame, int x, int y,
+                                        const Colour& colour) {
+    for (int dy = 0; dy < frame.scale; ++dy) {
+        for (int dx = 0; dx < frame.scale; ++dx) {
+            const Point device{x * frame.scale + dx, y * frame.scale + dy};
+            if (!(frame.At(device.x, device.y) == colour)) {
+                return device;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Colour> UniformColour(const Frame& frame, const Area& area) {
@@ -73,6 +88,31 @@ Difference Compare(const Frame& a, const Frame& b) {
             if (!(a.At(x, y) == b.At(x, y)) && difference.count++ == 0) {
                 difference.first_x = x;
                 difference.first_y = y;
+            }
+        }
+    }
+    return difference;
+}
+
+Frame GamePixels(const ScaledFrame& frame) {
+    Frame game;
+    game.pixels.reserve(kWindowSize * kWindowSize);
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            game.pixels.push_back(frame.At(x * frame.scale, y * frame.scale));
+        }
+    }
+    return game;
+}
+
+SquareDifference CompareSquares(const ScaledFrame& frame, const Frame& expected) {
+    SquareDifference difference{0, {-1, -1}, {-1, -1}};
+    for (int y = 0; y < kWindowSize; ++y) {
+        for (int x = 0; x < kWindowSize; ++x) {
+            const std::optional<Point> stray = FirstStrayInSquare(frame, x, y, expected.At(x, y));
+            if (stray && difference.count++ == 0) {
+                difference.first = {x, y};
+                difference.first_device = *stray;
             }
         }
     }

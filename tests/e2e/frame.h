@@ -42,6 +42,31 @@ struct Difference {
 };
 Difference Compare(const Frame& a, const Frame& b);
 
+// A picture of the window at its device resolution, where each game
+// pixel should show as a scale by scale square of its colour:
+// kWindowSize times scale pixels a side, row after row from the top.
+struct ScaledFrame {
+    int scale;
+    std::vector<Colour> pixels;
+    int Side() const { return kWindowSize * scale; }
+    Colour At(int x, int y) const { return pixels[y * Side() + x]; }
+};
+
+// The game's picture in a scaled one: each game pixel the top-left
+// device pixel of its square. Whether the squares are whole is for
+// CompareSquares to say.
+Frame GamePixels(const ScaledFrame& frame);
+
+// The number of game pixels whose square in frame is not all of their
+// colour in expected, the first of them (in game pixels, from the top
+// left) and the first device pixel of its square that is not.
+struct SquareDifference {
+    int count;
+    Point first;         // (-1, -1) when count is 0
+    Point first_device;  // (-1, -1) when count is 0
+};
+SquareDifference CompareSquares(const ScaledFrame& frame, const Frame& expected);
+
 // The pixel whose channels add up to the most, the first such from the
 // top left: where a fade from black changes most at every pass.
 Point BrightestPixel(const Frame& frame);

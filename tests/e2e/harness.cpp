@@ -21,10 +21,27 @@ constexpr auto kEndTimeout = std::chrono::milliseconds(5000);
 // far sooner, even on a busy machine.
 constexpr auto kSettledSleep = std::chrono::milliseconds(2000);
 constexpr auto kLookInterval = std::chrono::milliseconds(10);
-// The bottom-right corner of the 640 by 560 screen: off the 480 by 480
-// window at (0, 0), where classic SDL puts it, and centred, where
-// sdl12-compat does.
-constexpr Point kPointerAway{639, 559};
+// Room on the screen right of and below a window at (0, 0), in the
+// pointer's pixels: a 640 by 560 screen for the 480 by 480 window. Its
+// bottom-right corner lies off the window there, where classic SDL puts
+// it, and centred, where sdl12-compat does.
+constexpr Point kScreenMargin{160, 80};
+
+// The screen, the X server's or the Wayland output's in logical pixels,
+// for a window window_side pixels a side.
+Point ScreenSize(int window_side) {
+    return {window_side + kScreenMargin.x, window_side + kScreenMargin.y};
+}
+
+// The window's side in the pointer's pixels.
+int PointerSide(const Harness& harness) { return kWindowSize * harness.input.scale; }
+
+// Where the pointer waits while the game starts: the screen's
+// bottom-right corner.
+Point PointerAway(const Harness& harness) {
+    const Point screen = ScreenSize(PointerSide(harness));
+    return {screen.x - 1, screen.y - 1};
+}
 
 bool Exists(const std::string& path) {
     struct stat status;
@@ -41,7 +58,7 @@ testing::AssertionResult StartWaylandServer(Harness& harness) {
                                               "-DZORVIK_WAYLAND_TESTS=ON)";
     }
     std::string why;
-    harness.compositor = StartCompositor(harness.scratch, why);
+    harness.compositor = StartCompositor(harness.scratch, harness.output_scale, why);
     if (!harness.compositor) {
         return testing::AssertionFailure() << why;
     }
@@ -82,6 +99,44 @@ testing::AssertionResult StartWebRig(Harness& harness) {
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult StartX(Harness& harness) {
+    const Point screen = ScreenSize(kWindowSize * harness.scale);
+    harness.server = StartXServer(harness.scratch + "/xvfb.log", screen.x, screen.y);
+    if (!harness.server) {
+        return testing::AssertionFailure()
+               << "cannot start " << ZORVIK_XVFB << ": " << ReadFile(harness.scratch + "/xvfb.log");
+    }
+    harness.input = {harness.server->display, harness.scratch + "/xdotool.out"};
+    harness.input.scale = harness.scale;
+    const std::string xrdb_out = harness.scratch + "/xrdb.out";
+    if (!harness.x_resources.empty() &&
+        !MergeResources(*harness.server, harness.x_resources, xrdb_out)) {
+        return testing::AssertionFailure() << "xrdb cannot merge \"" << harness.x_resources
+                                           << "\": " << ReadFile(xrdb_out + ".err");
+    }
+    return testing::AssertionSuccess();
+}
+
+// Waits until look, which captures the window, finds what it looks for;
+// false once the game has sat in one sleep for kSettledSleep, or after
+// kShowTimeout.
+bool KeepLooking(const Harness& harness, const std::function<bool()>& look) {
+    const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
+    SleepWatch watch;
+    for (;;) {
+        if (look()) {
+            return true;
+        }
+        const bool settled =
+            harness.browser ? WaitingFor(PageBrowser(harness)) >= kSettledSleep
+                            : harness.game && CurrentSleep(*harness.game, watch) >= kSettledSleep;
+        if (settled || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kLookInterval);
+    }
+}
+
 }  // namespace
 
 Browser& PageBrowser(const Harness& harness) { return *harness.web_input->browser; }
@@ -116,12 +171,7 @@ testing::AssertionResult SetUpHarness(Harness& harness, bool with_server) {
         return StartWebRig(harness);
     }
     if (with_server) {
-        harness.server = StartXServer(harness.scratch + "/xvfb.log");
-        if (!harness.server) {
-            return testing::AssertionFailure() << "cannot start " << ZORVIK_XVFB << ": "
-                                               << ReadFile(harness.scratch + "/xvfb.log");
-        }
-        harness.input = {harness.server->display, harness.scratch + "/xdotool.out"};
+        return StartX(harness);
     }
     return testing::AssertionSuccess();
 }
@@ -213,7 +263,8 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
         return copied;
     }
     // A page's pointer starts off the canvas, at the viewport's corner.
-    if (!harness.browser && !MovePointer(harness.input, 0, kPointerAway)) {
+    const Point away = PointerAway(harness);
+    if (!harness.browser && !MovePointer(harness.input, 0, away)) {
         return testing::AssertionFailure() << "xdotool cannot move the pointer";
     }
     if (testing::AssertionResult launched = LaunchGame(harness, GameEnvironment(harness));
@@ -241,9 +292,11 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
     if (!harness.screen) {
         return testing::AssertionFailure() << "cannot read the window's pixels";
     }
+    harness.screen->scale = harness.scale;
     const Screen& screen = *harness.screen;
-    if (kPointerAway.x >= screen.left && kPointerAway.x < screen.left + kWindowSize &&
-        kPointerAway.y >= screen.top && kPointerAway.y < screen.top + kWindowSize) {
+    const int side = PointerSide(harness);
+    if (away.x >= screen.left && away.x < screen.left + side && away.y >= screen.top &&
+        away.y < screen.top + side) {
         return testing::AssertionFailure() << "the window at (" << screen.left << ", " << screen.top
                                            << ") lies under the pointer";
     }
@@ -252,6 +305,18 @@ testing::AssertionResult StartGameWindow(Harness& harness) {
 
 testing::AssertionResult AwaitBoard(const Harness& harness) {
     const Frame& board = harness.board;
+    if (harness.scale != 1) {
+        const auto in_squares = [&board](const ScaledFrame& frame) {
+            return CompareSquares(frame, board).count == 0;
+        };
+        if (!WaitForScaledWindow(harness, in_squares)) {
+            return testing::AssertionFailure()
+                   << "the fade did not end on the board picture in " << harness.scale << " by "
+                   << harness.scale
+                   << " squares: " << DescribeSquareDifference(CaptureScaledWindow(harness), board);
+        }
+        return testing::AssertionSuccess();
+    }
     if (!WaitForWindow(harness, [&board](const Frame& frame) { return frame == board; })) {
         return testing::AssertionFailure() << "the fade did not end on the board picture: "
                                            << DescribeDifference(CaptureWindow(harness), board);
@@ -317,23 +382,32 @@ std::string GameStderr(const Harness& harness) {
 
 Frame CaptureWindow(const Harness& harness) { return Capture(*harness.screen); }
 
+ScaledFrame CaptureScaledWindow(const Harness& harness) { return CaptureScaled(*harness.screen); }
+
 std::optional<Frame> WaitForWindow(const Harness& harness,
                                    const std::function<bool(const Frame&)>& shows) {
-    const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
-    SleepWatch watch;
-    for (;;) {
+    std::optional<Frame> shown;
+    KeepLooking(harness, [&]() {
         Frame frame = CaptureWindow(harness);
         if (shows(frame)) {
-            return frame;
+            shown = std::move(frame);
         }
-        const bool settled =
-            harness.browser ? WaitingFor(PageBrowser(harness)) >= kSettledSleep
-                            : harness.game && CurrentSleep(*harness.game, watch) >= kSettledSleep;
-        if (settled || std::chrono::steady_clock::now() >= deadline) {
-            return std::nullopt;
+        return shown.has_value();
+    });
+    return shown;
+}
+
+std::optional<ScaledFrame> WaitForScaledWindow(
+    const Harness& harness, const std::function<bool(const ScaledFrame&)>& shows) {
+    std::optional<ScaledFrame> shown;
+    KeepLooking(harness, [&]() {
+        ScaledFrame frame = CaptureScaledWindow(harness);
+        if (shows(frame)) {
+            shown = std::move(frame);
         }
-        std::this_thread::sleep_for(kLookInterval);
-    }
+        return shown.has_value();
+    });
+    return shown;
 }
 
 std::string DescribeDifference(const Frame& frame, const Frame& expected) {
@@ -344,6 +418,21 @@ std::string DescribeDifference(const Frame& frame, const Frame& expected) {
         text << ", the first at (" << difference.first_x << ", " << difference.first_y
              << "): " << frame.At(difference.first_x, difference.first_y) << " instead of "
              << expected.At(difference.first_x, difference.first_y);
+    }
+    return text.str();
+}
+
+std::string DescribeSquareDifference(const ScaledFrame& frame, const Frame& expected) {
+    const SquareDifference difference = CompareSquares(frame, expected);
+    std::ostringstream text;
+    text << difference.count << " of " << kWindowSize * kWindowSize << " squares of " << frame.scale
+         << " by " << frame.scale << " differ";
+    if (difference.count > 0) {
+        const Point game = difference.first;
+        const Point device = difference.first_device;
+        text << ", the first at game pixel (" << game.x << ", " << game.y << "): device pixel ("
+             << device.x << ", " << device.y << ") shows " << frame.At(device.x, device.y)
+             << " instead of " << expected.At(game.x, game.y);
     }
     return text.str();
 }

@@ -51,6 +51,16 @@ struct Harness {
     Frame board;  // the board picture as the window shows it
     // Options the game is started with, after its name (e.g. "--letters").
     std::vector<std::string> arguments;
+    // Set before SetUpHarness, for a HiDPI desktop. scale: the device
+    // pixels a side of each game pixel the window should show, which the
+    // X server's screen is made room for (a window 480 times scale
+    // pixels a side), the pictures are read at, and X pointer input is
+    // aimed at. output_scale: the Wayland output's. x_resources: lines
+    // merged into the X server's resource database before the game
+    // starts (e.g. "Xft.dpi: 192"), none when empty.
+    int scale = 1;
+    int output_scale = 1;
+    std::string x_resources;
     std::optional<pid_t> game;  // never on the web, where the browser runs the game
     bool page_playing = false;  // on the web: the page is open and its game has not ended
     unsigned long window = 0;
@@ -70,9 +80,10 @@ Browser& PageBrowser(const Harness& harness);
 std::string ReasonToSkip();
 
 // Makes the scratch folder and loads the reference pictures; with
-// with_server, starts the X server too, or on Wayland (UsesWayland) the
-// compositor and the virtual input. A harness is not moved once set up:
-// its input borrows its own members.
+// with_server, starts the X server too and merges the harness's X
+// resources into it, or on Wayland (UsesWayland) the compositor and the
+// virtual input. A harness is not moved once set up: its input borrows
+// its own members.
 testing::AssertionResult SetUpHarness(Harness& harness, bool with_server);
 
 // Ends the game if it still runs, disconnects, stops the X server and
@@ -97,7 +108,8 @@ std::vector<std::string> GameEnvironment(const Harness& harness);
 // the pointer (a window manager or the library may place it anywhere).
 testing::AssertionResult StartGameWindow(Harness& harness);
 
-// Waits until the fade has left exactly the board picture in the window.
+// Waits until the fade has left exactly the board picture in the window;
+// at a scale above 1, each of its pixels an exact square of its colour.
 testing::AssertionResult AwaitBoard(const Harness& harness);
 
 // Waits for the game to end; the harness then holds no game. On the web,
@@ -117,8 +129,11 @@ SdlLibrary LoadedSdl(const Harness& harness);
 std::string GameStdout(const Harness& harness);
 std::string GameStderr(const Harness& harness);
 
-// A picture of the window now.
+// A picture of the window now, in game pixels (Capture).
 Frame CaptureWindow(const Harness& harness);
+
+// A picture of the window now at its device resolution (CaptureScaled).
+ScaledFrame CaptureScaledWindow(const Harness& harness);
 
 // Waits until the window shows a frame that shows accepts; nullopt once
 // the game has sat in one sleep for 2 s (it has handled every input and
@@ -127,8 +142,17 @@ Frame CaptureWindow(const Harness& harness);
 std::optional<Frame> WaitForWindow(const Harness& harness,
                                    const std::function<bool(const Frame&)>& shows);
 
+// The same at the window's device resolution.
+std::optional<ScaledFrame> WaitForScaledWindow(
+    const Harness& harness, const std::function<bool(const ScaledFrame&)>& shows);
+
 // Explains how frame differs from expected: the count and first pixel.
 std::string DescribeDifference(const Frame& frame, const Frame& expected);
+
+// Explains how frame differs from expected with each pixel a square:
+// the count of squares that are not all its colour, the first of them
+// and its first device pixel that is not.
+std::string DescribeSquareDifference(const ScaledFrame& frame, const Frame& expected);
 
 }  // namespace e2e
 

@@ -271,6 +271,29 @@ testing::AssertionResult PlayRow(const Harness& harness, Controls controls, int 
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult BreakCode(const Harness& harness, Controls controls,
+                                   std::vector<Turn>& turns) {
+    std::vector<Code> candidates = AllCodes();
+    turns.clear();
+    for (int row = kRowCount; row >= 1; --row) {
+        const Code guess = ChooseGuess(candidates);
+        Score score{};
+        if (testing::AssertionResult played = PlayRow(harness, controls, row, guess, score);
+            !played) {
+            return played;
+        }
+        turns.push_back({guess, score});
+        if (score.exact == kPegsPerRow) {
+            return testing::AssertionSuccess();
+        }
+        candidates = KeepConsistent(candidates, guess, score);
+        if (candidates.empty()) {
+            return Failure("no code fits the markers shown so far");
+        }
+    }
+    return Failure("ten rows without a win");
+}
+
 testing::AssertionResult TryToPlay(const Harness& harness, Controls controls, int row,
                                    const Code& code) {
     if (testing::AssertionResult ready = LightNewGame(harness); !ready) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "codebreaker.h"
 #include "harness.h"
@@ -51,6 +52,20 @@ testing::AssertionResult PointAtTitle(const Harness& harness);
 // markers once they show.
 testing::AssertionResult PlayRow(const Harness& harness, Controls controls, int row,
                                  const Code& code, Score& score);
+
+// A row played and the markers it showed.
+struct Turn {
+    Code guess;
+    Score score;
+};
+
+// Plays rows from row 10 upward, each guess one that fits every score
+// shown so far, until a row shows four black markers; turns receives
+// every row played. Fails when the markers fit no code or ten rows pass
+// without a win (the guesses break any code within eight rows when the
+// markers are right).
+testing::AssertionResult BreakCode(const Harness& harness, Controls controls,
+                                   std::vector<Turn>& turns);
 
 // The inputs of a row of play (choose each colour, place it in row's
 // slot, submit), for a game that is over and should ignore them. Each is

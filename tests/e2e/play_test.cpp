@@ -17,11 +17,6 @@ namespace {
 // wins once in 4,096 games.
 constexpr int kLossAttempts = 3;
 
-struct Turn {
-    Code guess;
-    Score score;
-};
-
 // Every score shown fits code.
 testing::AssertionResult FitsAllScores(const Code& code, const std::vector<Turn>& turns) {
     for (std::size_t index = 0; index < turns.size(); ++index) {
@@ -61,18 +56,8 @@ protected:
 };
 
 TEST_P(PlayTest, BreakingTheCodeWinsAndRevealsIt) {
-    std::vector<Code> candidates = AllCodes();
     std::vector<Turn> turns;
-    for (int row = kRowCount; row >= 1 && (turns.empty() || turns.back().score.exact < 4); --row) {
-        const Code guess = ChooseGuess(candidates);
-        Score score{};
-        ASSERT_TRUE(PlayRow(harness_, GetParam(), row, guess, score));
-        turns.push_back({guess, score});
-        candidates = KeepConsistent(candidates, guess, score);
-        ASSERT_FALSE(candidates.empty()) << "no code fits the markers shown so far";
-    }
-    // The guesses break any code within eight rows when the markers are right.
-    ASSERT_EQ(turns.back().score.exact, 4) << "ten rows without a win";
+    ASSERT_TRUE(BreakCode(harness_, GetParam(), turns));
     const int winning_row = kRowCount + 1 - static_cast<int>(turns.size());
 
     const std::optional<Frame> revealed = WaitForWindow(

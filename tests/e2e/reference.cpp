@@ -34,17 +34,19 @@ Colour ColourAt(SDL_Surface* surface, int x, int y) {
     return colour;
 }
 
-Frame FrameOf(SDL_Surface* surface) {
-    Frame frame;
-    frame.pixels.reserve(kWindowSize * kWindowSize);
+Frame FrameOf(SDL_Surface* surface) { return Frame{PixelsOf(surface, kWindowSize)}; }
+
+std::vector<Colour> PixelsOf(SDL_Surface* surface, int side) {
+    std::vector<Colour> pixels;
+    pixels.reserve(side * side);
     SDL_LockSurface(surface);
-    for (int y = 0; y < kWindowSize; ++y) {
-        for (int x = 0; x < kWindowSize; ++x) {
-            frame.pixels.push_back(ColourAt(surface, x, y));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            pixels.push_back(ColourAt(surface, x, y));
         }
     }
     SDL_UnlockSurface(surface);
-    return frame;
+    return pixels;
 }
 
 bool LoadReference(const std::string& data_directory, Reference& reference) {

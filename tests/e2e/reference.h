@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "font.h"
 #include "frame.h"
@@ -34,6 +35,10 @@ Colour ColourAt(SDL_Surface* surface, int x, int y);
 
 // The top-left kWindowSize square of a picture, in any pixel format.
 Frame FrameOf(SDL_Surface* surface);
+
+// The top-left side by side square of a picture, in any pixel format,
+// row after row from the top; the picture must be at least that big.
+std::vector<Colour> PixelsOf(SDL_Surface* surface, int side);
 
 // The board picture as the window shows it once the fade has ended.
 Frame BoardFrame(const Reference& reference);

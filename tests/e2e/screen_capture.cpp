@@ -23,34 +23,38 @@ constexpr PixelMasks kCompositorMasks{0xff0000, 0x00ff00, 0x0000ff};
 // layout: what the expected pictures are drawn in.
 constexpr PixelMasks kCanvasMasks = kCompositorMasks;
 
-// The window's pixels through grim, as the compositor composes them,
-// where sway shows the window now: it places a window anew when it floats
-// it, a moment after it first maps.
-Frame CaptureCompositor(const Screen& screen) {
+// The window's pixels through grim, as the compositor composes them at
+// the screen's scale (device pixels a side of each logical pixel), where
+// sway shows the window now: it places a window anew when it floats it,
+// a moment after it first maps. All black when grim fails or its picture
+// is not side pixels square.
+std::vector<Colour> CompositorPixels(const Screen& screen, int side) {
     const Compositor& compositor = *screen.compositor;
+    const std::vector<Colour> black(side * side);
     const std::optional<CompositorWindow> window =
         WindowById(compositor, static_cast<long>(screen.window));
     if (!window) {
-        return Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
+        return black;
     }
     const std::string region = std::to_string(window->left) + "," + std::to_string(window->top) +
                                " " + std::to_string(kWindowSize) + "x" +
                                std::to_string(kWindowSize);
     const std::optional<std::string> png = RunToEnd(
-        AsCompositorUser(compositor, {ZORVIK_GRIM, "-g", region, "-t", "png", "-"}),
+        AsCompositorUser(compositor, {ZORVIK_GRIM, "-g", region, "-s", std::to_string(screen.scale),
+                                      "-t", "png", "-"}),
         CompositorEnvironment(compositor, {}), compositor.scratch + "/grim.png", kGrimTimeout);
     SDL_Surface* picture =
         png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
             : nullptr;
-    if (picture == nullptr || picture->w != kWindowSize || picture->h != kWindowSize) {
+    if (picture == nullptr || picture->w != side || picture->h != side) {
         if (picture != nullptr) {
             SDL_FreeSurface(picture);
         }
-        return Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
+        return black;
     }
-    Frame frame = FrameOf(picture);
+    std::vector<Colour> pixels = PixelsOf(picture, side);
     SDL_FreeSurface(picture);
-    return frame;
+    return pixels;
 }
 
 // The lowest bit of mask and the channel value that pixel holds there.
@@ -71,6 +75,36 @@ std::string TextProperty(const Screen& screen, Atom property) {
     std::string result(reinterpret_cast<const char*>(text.value), text.nitems);
     XFree(text.value);
     return result;
+}
+
+// The top-left side by side square of the window on the X server, or
+// through grim on the compositor; all black when it cannot be read.
+std::vector<Colour> WindowPixels(const Screen& screen, int side) {
+    if (screen.compositor != nullptr) {
+        return CompositorPixels(screen, side);
+    }
+    std::vector<Colour> pixels(side * side);
+    XImage* image = XGetImage(screen.display, DefaultRootWindow(screen.display), screen.left,
+                              screen.top, side, side, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return pixels;
+    }
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels[y * side + x] = {Channel(pixel, screen.masks.red),
+                                    Channel(pixel, screen.masks.green),
+                                    Channel(pixel, screen.masks.blue)};
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+// The page's canvas, as the game drew it; all black when it cannot be read.
+Frame PageFrame(const Screen& screen) {
+    std::optional<Frame> canvas = CaptureCanvas(*screen.browser);
+    return canvas ? *canvas : Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
 }
 
 }  // namespace
@@ -127,30 +161,20 @@ void CloseScreen(Screen& screen) {
 }
 
 Frame Capture(const Screen& screen) {
-    if (screen.compositor != nullptr) {
-        return CaptureCompositor(screen);
-    }
     if (screen.browser != nullptr) {
-        std::optional<Frame> canvas = CaptureCanvas(*screen.browser);
-        return canvas ? *canvas : Frame{std::vector<Colour>(kWindowSize * kWindowSize)};
+        return PageFrame(screen);
     }
-    Frame frame;
-    frame.pixels.resize(kWindowSize * kWindowSize);
-    XImage* image = XGetImage(screen.display, DefaultRootWindow(screen.display), screen.left,
-                              screen.top, kWindowSize, kWindowSize, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return frame;
+    if (screen.scale != 1) {
+        return GamePixels(CaptureScaled(screen));
     }
-    for (int y = 0; y < kWindowSize; ++y) {
-        for (int x = 0; x < kWindowSize; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            frame.pixels[y * kWindowSize + x] = {Channel(pixel, screen.masks.red),
-                                                 Channel(pixel, screen.masks.green),
-                                                 Channel(pixel, screen.masks.blue)};
-        }
+    return Frame{WindowPixels(screen, kWindowSize)};
+}
+
+ScaledFrame CaptureScaled(const Screen& screen) {
+    if (screen.browser != nullptr) {
+        return ScaledFrame{1, PageFrame(screen).pixels};
     }
-    XDestroyImage(image);
-    return frame;
+    return ScaledFrame{screen.scale, WindowPixels(screen, kWindowSize * screen.scale)};
 }
 
 std::optional<Frame> WaitForFrame(const Screen& screen,

@@ -29,7 +29,9 @@ struct PixelMasks {
 // (borrowed) is the one that shows it; the pictures come from grim, of
 // the window where sway shows it at that moment. In a web page, display
 // and compositor are null and browser (borrowed) shows the page; the
-// pictures are the canvas's own pixels.
+// pictures are the canvas's own pixels. scale is the device pixels a side
+// of each game pixel that the window shows: the game's scale on the X
+// server, the output's on Wayland (set by the test), always 1 in a page.
 struct Screen {
     Display* display;
     Window window;
@@ -38,6 +40,7 @@ struct Screen {
     PixelMasks masks;  // the root window's 32-bit pixel layout
     const Compositor* compositor = nullptr;
     Browser* browser = nullptr;
+    int scale = 1;
 };
 
 // Connects to display_name and finds where window lies. nullopt when the
@@ -53,8 +56,16 @@ std::optional<Screen> OpenCompositorScreen(const Compositor& compositor, long id
 // The game's canvas in the page that browser shows.
 Screen OpenPageScreen(Browser& browser);
 
-// The window's kWindowSize by kWindowSize pixels as the server shows them.
+// The window's kWindowSize by kWindowSize game pixels as the server shows
+// them; at a scale above 1, the top-left device pixel of each game
+// pixel's square (GamePixels). All black when they cannot be read.
 Frame Capture(const Screen& screen);
+
+// The window at its device resolution: kWindowSize times scale pixels a
+// side, from the X server's root window, or from grim at the screen's
+// scale (sway places the window in logical pixels). A page's canvas, at
+// scale 1. All black when they cannot be read.
+ScaledFrame CaptureScaled(const Screen& screen);
 
 // Captures the window every few milliseconds until shows accepts a frame,
 // and returns that frame; nullopt when none did within timeout.

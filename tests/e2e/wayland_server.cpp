@@ -25,14 +25,21 @@ constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
 constexpr auto kToolTimeout = std::chrono::milliseconds(5000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
-// The same output as the X server's screen; the game's window floats at
-// its own size from the start (sway 1.7 would tile it over the whole
-// output first, and the library would scale the screen into it for
-// good), and the hidden pointer never shows in a picture.
-std::string Configuration() {
+// The output's size in logical pixels, the same as the X server's
+// screen for a 480 by 480 window; virtual_input.cpp gives its pointer
+// this extent.
+constexpr int kOutputWidth = 640;
+constexpr int kOutputHeight = 560;
+
+// The output at output_scale; the game's window floats at its own size
+// from the start (sway 1.7 would tile it over the whole output first,
+// and the library would scale the screen into it for good), and the
+// hidden pointer never shows in a picture.
+std::string Configuration(int output_scale) {
     std::ostringstream text;
     text << "xwayland disable\n"
-         << "output HEADLESS-1 resolution 640x560 position 0 0\n"
+         << "output HEADLESS-1 resolution " << kOutputWidth * output_scale << "x"
+         << kOutputHeight * output_scale << " position 0 0 scale " << output_scale << "\n"
          << "seat * hide_cursor 1\n"
          << "default_border none\n"
          << "default_floating_border none\n"
@@ -133,7 +140,8 @@ bool UsesWayland() {
     return server != nullptr && std::string(server) == "wayland";
 }
 
-std::optional<Compositor> StartCompositor(const std::string& scratch, std::string& why) {
+std::optional<Compositor> StartCompositor(const std::string& scratch, int output_scale,
+                                          std::string& why) {
     const std::optional<passwd> user = CompositorUser(why);
     if (!why.empty()) {
         return std::nullopt;
@@ -150,7 +158,7 @@ std::optional<Compositor> StartCompositor(const std::string& scratch, std::strin
         }
     }
     const std::string configuration = scratch + "/sway.config";
-    std::ofstream(configuration) << Configuration();
+    std::ofstream(configuration) << Configuration(output_scale);
     chmod(configuration.c_str(), 0644);
     const std::optional<pid_t> pid = Spawn(
         {AsCompositorUser(compositor, {ZORVIK_SWAY, "-c", configuration}),

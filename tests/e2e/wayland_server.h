@@ -29,12 +29,15 @@ struct Compositor {
 };
 
 // Starts sway with the headless backend and the pixman renderer, one
-// 640 by 560 output at (0, 0), the pointer hidden (it would show in the
-// pictures), no borders, and the game's window floating at its own size;
-// returns once sway answers on its command socket. The runtime folder and
-// the log go into scratch, which is opened to the compositor's user.
-// nullopt, with the reason in why, when sway could not be started.
-std::optional<Compositor> StartCompositor(const std::string& scratch, std::string& why);
+// output at (0, 0) of 640 by 560 logical pixels at output_scale device
+// pixels a side each (a mode of 640 by 560 times output_scale), the
+// pointer hidden (it would show in the pictures), no borders, and the
+// game's window floating at its own size; returns once sway answers on
+// its command socket. The runtime folder and the log go into scratch,
+// which is opened to the compositor's user. nullopt, with the reason in
+// why, when sway could not be started.
+std::optional<Compositor> StartCompositor(const std::string& scratch, int output_scale,
+                                          std::string& why);
 
 // Ends the compositor started by StartCompositor and reaps it.
 void StopCompositor(const Compositor& compositor);

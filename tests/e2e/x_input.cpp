@@ -23,6 +23,12 @@ std::vector<std::string> Command(const std::vector<std::string>& args) {
     return command;
 }
 
+// The window pixel in the middle of game pixel at's square.
+std::vector<std::string> WindowPixel(const XInput& input, Point at) {
+    return {std::to_string(at.x * input.scale + input.scale / 2),
+            std::to_string(at.y * input.scale + input.scale / 2)};
+}
+
 }  // namespace
 
 std::optional<unsigned long> FindWindow(const XInput& input, const std::string& name) {
@@ -59,17 +65,21 @@ bool Xdotool(const XInput& input, const std::vector<std::string>& args) {
 }
 
 bool MovePointer(const XInput& input, unsigned long window, Point at) {
-    std::vector<std::string> args{"mousemove"};
-    if (window != 0) {
-        args.insert(args.end(), {"--window", std::to_string(window)});
+    if (window == 0) {
+        return Xdotool(input, {"mousemove", std::to_string(at.x), std::to_string(at.y)});
     }
-    args.insert(args.end(), {std::to_string(at.x), std::to_string(at.y)});
+    std::vector<std::string> args{"mousemove", "--window", std::to_string(window)};
+    const std::vector<std::string> pixel = WindowPixel(input, at);
+    args.insert(args.end(), pixel.begin(), pixel.end());
     return Xdotool(input, args);
 }
 
 bool ClickAt(const XInput& input, unsigned long window, Point at) {
-    return Xdotool(input, {"mousemove", "--window", std::to_string(window), std::to_string(at.x),
-                           std::to_string(at.y), "click", "1"});
+    std::vector<std::string> args{"mousemove", "--window", std::to_string(window)};
+    const std::vector<std::string> pixel = WindowPixel(input, at);
+    args.insert(args.end(), pixel.begin(), pixel.end());
+    args.insert(args.end(), {"click", "1"});
+    return Xdotool(input, args);
 }
 
 bool TapAt(const XInput& input, Point at) {

@@ -18,12 +18,16 @@ namespace e2e {
 // on Wayland, the virtual input that takes xdotool's commands instead
 // (borrowed), when the window ids below are sway's container ids; or, in
 // a web page, the page's input (borrowed), where the one window is the
-// page's canvas and its id means nothing.
+// page's canvas and its id means nothing. scale is the window pixels a
+// side of each game pixel where the pointer is aimed: the game's scale on
+// an X server, 1 on Wayland and in a page, whose pointer coordinates are
+// logical.
 struct XInput {
     std::string display;
     std::string scratch_file;
     VirtualInput* wayland = nullptr;
     WebInput* web = nullptr;
+    int scale = 1;
 };
 
 // Waits up to a few seconds for a window whose title matches name and
@@ -34,10 +38,13 @@ std::optional<unsigned long> FindWindow(const XInput& input, const std::string& 
 // Runs xdotool with args; returns whether it succeeded.
 bool Xdotool(const XInput& input, const std::vector<std::string>& args);
 
-// Moves the pointer to (x, y) of window; the root window when window is 0.
+// Moves the pointer to game pixel (x, y) of window, the middle of its
+// square at the input's scale; to pixel (x, y) of the root window when
+// window is 0.
 bool MovePointer(const XInput& input, unsigned long window, Point at);
 
-// Moves the pointer to (x, y) of window and presses and releases button 1.
+// Moves the pointer to game pixel (x, y) of window, as MovePointer does,
+// and presses and releases button 1.
 bool ClickAt(const XInput& input, unsigned long window, Point at);
 
 // Puts a finger down at (x, y) of the page's canvas and lifts it: a tap,

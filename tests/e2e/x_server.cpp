@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include "process.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kFirstDisplay = 90;
 constexpr int kDisplaysToTry = 100;
 constexpr int kReadyTimeoutMs = 10000;
+constexpr int kColourDepth = 24;  // bits a pixel
+constexpr auto kXrdbTimeout = std::chrono::milliseconds(5000);
 constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
 // Keeps the pipe's descriptors clear of the one the child gets.
 constexpr int kLowestPipeDescriptor = 10;
@@ -60,7 +63,9 @@ std::string ReadReadiness(int read_end) {
     }
 }
 
-std::optional<XServer> TryDisplay(int number, const std::string& log_path) {
+// screen: Xvfb's WIDTHxHEIGHTxDEPTH of its one screen.
+std::optional<XServer> TryDisplay(int number, const std::string& log_path,
+                                  const std::string& screen) {
     const std::optional<Pipe> pipe = OpenPipe();
     if (!pipe) {
         return std::nullopt;
@@ -68,7 +73,7 @@ std::optional<XServer> TryDisplay(int number, const std::string& log_path) {
     const std::string display = ":" + std::to_string(number);
     // -noreset: by default the server starts afresh, pointer centred,
     // each time its last client leaves, as xdotool does after each call.
-    const std::optional<pid_t> pid = Spawn({{ZORVIK_XVFB, display, "-screen", "0", "640x560x24",
+    const std::optional<pid_t> pid = Spawn({{ZORVIK_XVFB, display, "-screen", "0", screen,
                                              "-nolisten", "tcp", "-noreset", "-displayfd", "3"},
                                             EnvironmentWith({}, {}),
                                             "",
@@ -90,13 +95,24 @@ std::optional<XServer> TryDisplay(int number, const std::string& log_path) {
 
 }  // namespace
 
-std::optional<XServer> StartXServer(const std::string& log_path) {
+std::optional<XServer> StartXServer(const std::string& log_path, int width, int height) {
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(kColourDepth);
     for (int number = kFirstDisplay; number < kFirstDisplay + kDisplaysToTry; ++number) {
-        if (std::optional<XServer> server = TryDisplay(number, log_path)) {
+        if (std::optional<XServer> server = TryDisplay(number, log_path, screen)) {
             return server;
         }
     }
     return std::nullopt;
+}
+
+bool MergeResources(const XServer& server, const std::string& resources,
+                    const std::string& scratch_file) {
+    const std::string input = scratch_file + ".in";
+    std::ofstream(input) << resources << '\n';
+    return RunToEnd({ZORVIK_XRDB, "-display", server.display, "-nocpp", "-merge", input},
+                    EnvironmentWith({}, {}), scratch_file, kXrdbTimeout)
+        .has_value();
 }
 
 void StopXServer(const XServer& server) {
