@@ -134,7 +134,9 @@ wayland_settings() {
     esac
 }
 
-# Whether the Wayland user may run or enter each path given.
+# Whether the Wayland user may run or enter each path given, asked of a
+# program running as that user: setpriv still has root's capabilities
+# when it starts a program, so a program that starts proves nothing.
 wayland_user_reaches() {
     local path
     for path in "$@"; do
