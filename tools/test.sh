@@ -45,6 +45,11 @@ esac
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
+# Ends the whole command, saying why: a stage that should run here cannot.
+cannot_run() {
+    printf '\n== %s: FAILED: %s\n' "$this_release" "$1" >&2
+    exit 1
+}
 
 # A desktop session gives every program a private runtime folder, and
 # SDL 3 complains on standard error without one.
@@ -86,6 +91,9 @@ compat_run() {
     local folder
     folder="$(compat_folder)"
     if [ -z "$folder" ]; then
+        if pkg-config --exists 'sdl < 1.2.50'; then
+            cannot_run "the build's SDL is classic SDL 1.2 but libsdl1.2-compat is not installed: no run on sdl12-compat"
+        fi
         stage "no classic SDL with sdl12-compat beside it: the build's own SDL was tested"
         return
     fi
@@ -126,27 +134,51 @@ wayland_settings() {
     esac
 }
 
+# Whether the Wayland user may run or enter each path given, asked of a
+# program running as that user: setpriv still has root's capabilities
+# when it starts a program, so a program that starts proves nothing.
+wayland_user_reaches() {
+    local path
+    for path in "$@"; do
+        setpriv --reuid="$wayland_user" --regid="$wayland_user" --clear-groups test -x "$path" ||
+            return 1
+    done
+}
+
 wayland_run() {
     local settings
     mapfile -t settings < <(wayland_settings)
     if [ ${#settings[@]} -eq 0 ]; then
-        stage "no sdl12-compat, which alone has a Wayland driver: no run as a Wayland client"
-        return
+        cannot_run "no sdl12-compat, which alone has a Wayland driver: no run as a Wayland client"
     fi
-    local as_user=()
-    if [ "$(id -u)" -eq 0 ]; then
-        id -u "$wayland_user" >/dev/null 2>&1 ||
-            useradd --system --create-home --shell /usr/sbin/nologin "$wayland_user"
-        if ! setpriv --reuid="$wayland_user" --regid="$wayland_user" --clear-groups \
-            test -x "$root/build/game/zorvik"; then
-            stage "the build is out of $wayland_user's reach (under /root?): no Wayland run"
-            return
-        fi
-        as_user=(ZORVIK_WAYLAND_USER="$wayland_user")
-    fi
-    stage "the end-to-end tests again as a Wayland client of a headless sway (${settings[*]})"
+    # What the Wayland user runs or enters: the game, the input client and
+    # the folder that holds the tests' scratch folders (the harness's
+    # temporary folder).
+    local programs=("$root/build/game/zorvik" "$root/build/tests/e2e/wayland_input")
+    local scratch_parent="${TMPDIR:-/tmp}"
     (
-        export "${settings[@]}" "${as_user[@]}" ZORVIK_E2E_SERVER=wayland
+        if [ "$(id -u)" -eq 0 ]; then
+            id -u "$wayland_user" >/dev/null 2>&1 ||
+                useradd --system --create-home --shell /usr/sbin/nologin "$wayland_user"
+            export ZORVIK_WAYLAND_USER="$wayland_user"
+            if ! wayland_user_reaches "${programs[@]}" "$scratch_parent"; then
+                # A build out of the user's reach (under /root, say) runs
+                # its programs from copies in a folder of their own, and
+                # its scratch folders beside them, all open to the user.
+                local reachable
+                reachable="$(mktemp -d /var/tmp/zorvik-wayland.XXXXXX)"
+                trap 'rm -rf "$reachable"' EXIT
+                chmod 755 "$reachable"
+                mkdir -m 755 "$reachable/programs" "$reachable/tmp"
+                cp "${programs[@]}" "$reachable/programs/"
+                export ZORVIK_WAYLAND_PROGRAMS="$reachable/programs" TMPDIR="$reachable/tmp"
+                wayland_user_reaches "$reachable"/programs/* "$TMPDIR" ||
+                    cannot_run "$wayland_user cannot reach $reachable: no Wayland run"
+                stage "the build is out of $wayland_user's reach: its game and wayland_input run from copies in $reachable"
+            fi
+        fi
+        stage "the end-to-end tests again as a Wayland client of a headless sway (${settings[*]})"
+        export "${settings[@]}" ZORVIK_E2E_SERVER=wayland
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L e2e
         show_loaded_sdl
     )

@@ -64,8 +64,9 @@ testing::AssertionResult StartWaylandServer(Harness& harness) {
     }
     harness.virtual_input = StartVirtualInput(*harness.compositor);
     if (!harness.virtual_input) {
-        return testing::AssertionFailure() << "cannot start " << ZORVIK_WAYLAND_INPUT << ": "
-                                           << ReadFile(harness.scratch + "/wayland_input.err");
+        return testing::AssertionFailure()
+               << "cannot start " << CompositorUserProgram(ZORVIK_WAYLAND_INPUT) << ": "
+               << ReadFile(harness.scratch + "/wayland_input.err");
     }
     harness.input = {"", harness.scratch + "/xdotool.out", &*harness.virtual_input};
     return testing::AssertionSuccess();
@@ -246,13 +247,15 @@ testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::str
         harness.page_playing = true;
         return testing::AssertionSuccess();
     }
-    std::vector<std::string> argv{ZORVIK_BINARY};
+    const std::string game =
+        harness.compositor ? CompositorUserProgram(ZORVIK_BINARY) : std::string(ZORVIK_BINARY);
+    std::vector<std::string> argv{game};
     argv.insert(argv.end(), harness.arguments.begin(), harness.arguments.end());
     harness.game =
         Spawn({harness.compositor ? AsCompositorUser(*harness.compositor, argv) : argv, environment,
                harness.run_directory, StdoutPath(harness), StderrPath(harness)});
     if (!harness.game) {
-        return testing::AssertionFailure() << "cannot start " << ZORVIK_BINARY;
+        return testing::AssertionFailure() << "cannot start " << game;
     }
     return testing::AssertionSuccess();
 }

@@ -176,7 +176,8 @@ std::optional<VirtualInput> StartVirtualInput(const Compositor& compositor) {
     close(ends[1]);
     VirtualInput input{0, write_end, compositor.scratch + "/wayland_input.out", 0, &compositor};
     const std::optional<pid_t> pid =
-        Spawn({AsCompositorUser(compositor, {ZORVIK_WAYLAND_INPUT, kOutputWidth, kOutputHeight}),
+        Spawn({AsCompositorUser(compositor, {CompositorUserProgram(ZORVIK_WAYLAND_INPUT),
+                                             kOutputWidth, kOutputHeight}),
                CompositorEnvironment(compositor, {}), "", input.replies_path,
                compositor.scratch + "/wayland_input.err", read_end});
     close(read_end);

@@ -201,6 +201,14 @@ std::vector<std::string> AsCompositorUser(const Compositor& compositor,
     return wrapped;
 }
 
+std::string CompositorUserProgram(const std::string& built) {
+    const char* folder = std::getenv("ZORVIK_WAYLAND_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        return built;
+    }
+    return (std::filesystem::path(folder) / std::filesystem::path(built).filename()).string();
+}
+
 std::vector<std::string> CompositorEnvironment(const Compositor& compositor,
                                                const std::vector<std::string>& added) {
     std::vector<std::string> entries{"XDG_RUNTIME_DIR=" + compositor.runtime_dir,

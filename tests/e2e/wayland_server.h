@@ -48,6 +48,13 @@ void StopCompositor(const Compositor& compositor);
 std::vector<std::string> AsCompositorUser(const Compositor& compositor,
                                           const std::vector<std::string>& argv);
 
+// The path the compositor's user runs a program of this build from (the
+// game, wayland_input), given the path the build put it at: the file of
+// that name in the folder ZORVIK_WAYLAND_PROGRAMS names, when set (it
+// holds copies where that user can reach them, for a build out of its
+// reach such as one under /root), else built itself.
+std::string CompositorUserProgram(const std::string& built);
+
 // This process's environment for a Wayland client of the compositor:
 // XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK set (and HOME to the
 // compositor's user's home when it runs as one), DISPLAY removed, and
