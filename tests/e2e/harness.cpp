@@ -387,30 +387,34 @@ Frame CaptureWindow(const Harness& harness) { return Capture(*harness.screen); }
 
 ScaledFrame CaptureScaledWindow(const Harness& harness) { return CaptureScaled(*harness.screen); }
 
-std::optional<Frame> WaitForWindow(const Harness& harness,
-                                   const std::function<bool(const Frame&)>& shows) {
-    std::optional<Frame> shown;
+namespace {
+
+// The first picture capture takes that shows accepts, looked for as
+// KeepLooking looks.
+template <typename Picture>
+std::optional<Picture> WaitForPicture(const Harness& harness, Picture (*capture)(const Harness&),
+                                      const std::function<bool(const Picture&)>& shows) {
+    std::optional<Picture> shown;
     KeepLooking(harness, [&]() {
-        Frame frame = CaptureWindow(harness);
-        if (shows(frame)) {
-            shown = std::move(frame);
+        Picture picture = capture(harness);
+        if (shows(picture)) {
+            shown = std::move(picture);
         }
         return shown.has_value();
     });
     return shown;
 }
 
+}  // namespace
+
+std::optional<Frame> WaitForWindow(const Harness& harness,
+                                   const std::function<bool(const Frame&)>& shows) {
+    return WaitForPicture(harness, CaptureWindow, shows);
+}
+
 std::optional<ScaledFrame> WaitForScaledWindow(
     const Harness& harness, const std::function<bool(const ScaledFrame&)>& shows) {
-    std::optional<ScaledFrame> shown;
-    KeepLooking(harness, [&]() {
-        ScaledFrame frame = CaptureScaledWindow(harness);
-        if (shows(frame)) {
-            shown = std::move(frame);
-        }
-        return shown.has_value();
-    });
-    return shown;
+    return WaitForPicture(harness, CaptureScaledWindow, shows);
 }
 
 std::string DescribeDifference(const Frame& frame, const Frame& expected) {
