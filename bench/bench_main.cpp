@@ -1,12 +1,14 @@
-// zorvik_bench: the font module's and the game's benchmarks on SDL's
-// dummy video driver, followed by a summary of the text-drawing ratios
-// and goals. Takes Google Benchmark's usual options (--benchmark_filter,
-// --benchmark_repetitions, ...). Exit status 1 when set-up fails.
+// zorvik_bench: the font module's, the game's and the scaled screen's
+// benchmarks on SDL's dummy video driver, followed by a summary of the
+// text-drawing ratios and goals. Takes Google Benchmark's usual options
+// (--benchmark_filter, --benchmark_repetitions, ...). Exit status 1 when
+// set-up fails.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include "bench_setup.h"
 #include "game_bench.h"
+#include "scale_bench.h"
 #include "summary.h"
 #include "text_bench.h"
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RegisterGameBenchmarks();
+    RegisterScaleBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

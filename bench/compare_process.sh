@@ -36,44 +36,12 @@ latency_runs="${5:-3}"
 quit_runs="${6:-200}"
 key_presses=200
 
-game="$build/game/zorvik"
+# shellcheck source=bench/process_runs.sh
+source "$root/bench/process_runs.sh"
 bare="$build/bench/bare_fade"
-probe="$build/bench/process_probe"
-update_probe="$build/bench/libzorvik_update_probe.so"
-for needed in "$game" "$bare" "$probe" "$update_probe"; do
-    if [ ! -e "$needed" ]; then
-        echo "missing $needed: run cmake --build $build --target benchmarks" >&2
-        exit 1
-    fi
-done
-
-scratch="$(mktemp -d)"
-cp "$root/data/board.png" "$root/data/14P_Copperplate_Blue.png" "$scratch"
-
-declare -A program=([game]="$game" [bare]="$bare")
-as_user=()
-server_pid=
-cleanup() {
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-    [ -z "$server_pid" ] || wait "$server_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-# -noreset: without it the server resets whenever its last client leaves,
-# and a program connecting during the reset fails to open the display.
-start_xvfb() {
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-        2>"$scratch/server.log" &
-    server_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$scratch/display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/server.log" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$scratch/display")"
-}
+require_built "$game" "$bare" "$probe" "$update_probe"
+contestants=(game bare)
+program=([game]="$game" [bare]="$bare")
 
 # sway's headless backend in a runtime folder of the script's own; every
 # window floats at its own size, as on a desktop.
@@ -106,29 +74,8 @@ if [ "${ZORVIK_BENCH_SERVER:-x11}" = wayland ]; then
     start_sway
     latency_runs=0
 else
-    start_xvfb
+    start_xvfb 1024x768x24
 fi
-
-# measure PHASE RUNS SECONDS [PRESSES]: RUNS alternating runs of both
-# programs, each idle for SECONDS (then timing PRESSES key presses),
-# appended to the file PHASE and printed.
-measure() {
-    local run name line order
-    for run in $(seq "$2"); do
-        # Alternate which program goes first, so neither always follows the other.
-        if [ $((run % 2)) -eq 1 ]; then order=(game bare); else order=(bare game); fi
-        for name in "${order[@]}"; do
-            if ! line="$(cd "$scratch" &&
-                "${as_user[@]}" "$probe" "$update_probe" "$3" "${program[$name]}" ${4:+"$4"})"; then
-                echo "run $run of $name failed; the server's log:" >&2
-                cat "$scratch/server.log" >&2
-                exit 1
-            fi
-            echo "$name $line" >>"$scratch/$1"
-            echo "$1 $run $name $line"
-        done
-    done
-}
 
 measure warm-up 1 0
 measure startup "$startup_runs" 0
@@ -136,37 +83,8 @@ measure idle "$idle_runs" "$idle_seconds"
 [ "$latency_runs" -eq 0 ] || measure latency "$latency_runs" 0 "$key_presses"
 measure quit "$quit_runs" 0
 
-# median PHASE NAME FIELD: the median of FIELD (e.g. startup_ms) over NAME's
-# runs in PHASE.
-median() {
-    grep "^$2 " "$scratch/$1" | tr ' ' '\n' | sed -n "s/^$3=//p" | sort -g |
-        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# worst PHASE NAME FIELD: the largest FIELD over NAME's runs in PHASE, or
-# -1 when any run had to be killed.
-worst() {
-    grep "^$2 " "$scratch/$1" | tr ' ' '\n' | sed -n "s/^$3=//p" |
-        awk 'BEGIN { w = 0 } $1 < 0 { killed = 1 } $1 > w { w = $1 } END { print killed ? -1 : w }'
-}
-
-# report PHASE FIELD LABEL GOAL: one line of the table; GOAL is the
-# largest ratio game/bare that meets the goal, or - for none.
-report() {
-    local game_value bare_value ratio verdict=""
-    game_value="$(median "$1" game "$2")"
-    bare_value="$(median "$1" bare "$2")"
-    ratio="$(awk -v g="$game_value" -v b="$bare_value" 'BEGIN { if (b > 0) printf "%.3f", g / b; else print "n/a" }')"
-    if [ "$4" != - ]; then
-        verdict="$(awk -v g="$game_value" -v b="$bare_value" -v limit="$4" \
-            'BEGIN { print (g <= limit * b) ? "met" : "MISSED" }')"
-        verdict="<= $4 x bare: $verdict"
-    fi
-    printf '%-36s %10s %10s %9s   %s\n' "$3" "$game_value" "$bare_value" "$ratio" "$verdict"
-}
-
 echo
-printf '%-36s %10s %10s %9s   %s\n' "median" game bare game/bare goal
+report_header
 report startup startup_ms "start-up to board shown (ms, $startup_runs)" 1.1
 report startup startup_cpu_ms "CPU until board shown (ms, $startup_runs)" -
 report idle peak_rss_kib "peak resident memory (KiB, $idle_runs)" 1.2

@@ -1,7 +1,8 @@
-// process_probe <update probe .so> <idle seconds> <program> [key presses]
+// process_probe <update probe .so> <idle seconds> <program> [key presses [argument...]]
 //
-// Starts program (no arguments, in the working directory, standard output
-// discarded) with the update probe preloaded, and measures one run:
+// Starts program (with the arguments that follow the key presses, none
+// by default, in the working directory, standard output discarded) with
+// the update probe preloaded, and measures one run:
 //   startup_ms   from just before the fork to the return of the program's
 //                18th whole-screen update (the last pass of the fade);
 //   startup_cpu_ms CPU time of all its threads, user and system, up to
@@ -248,22 +249,35 @@ double EndChild(pid_t pid) {
     return -1;
 }
 
-[[noreturn]] void RunChild(const char* probe_library, const char* program, int descriptor) {
+// The program's path, the arguments past the key presses and the null
+// pointer that ends them, for execv.
+std::vector<char*> ProgramArgv(int argc, char** argv) {
+    std::vector<char*> program_argv{argv[3]};
+    for (int index = 5; index < argc; ++index) {
+        program_argv.push_back(argv[index]);
+    }
+    program_argv.push_back(nullptr);
+    return program_argv;
+}
+
+// program_argv: as ProgramArgv gives it.
+[[noreturn]] void RunChild(const char* probe_library, char* const* program_argv, int descriptor) {
     const int null_output = open("/dev/null", O_WRONLY);
     dup2(null_output, STDOUT_FILENO);
     setenv("LD_PRELOAD", probe_library, 1);
     setenv("ZORVIK_PROBE_FD", std::to_string(descriptor).c_str(), 1);
-    execl(program, program, static_cast<char*>(nullptr));
-    std::fprintf(stderr, "cannot start %s: %s\n", program, std::strerror(errno));
+    execv(program_argv[0], program_argv);
+    std::fprintf(stderr, "cannot start %s: %s\n", program_argv[0], std::strerror(errno));
     _exit(127);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
+    if (argc < 4) {
         std::fprintf(stderr,
-                     "usage: %s <update probe .so> <idle seconds> <program> [key presses]\n",
+                     "usage: %s <update probe .so> <idle seconds> <program> "
+                     "[key presses [argument...]]\n",
                      argv[0]);
         return 1;
     }
@@ -273,6 +287,7 @@ int main(int argc, char** argv) {
         std::perror("pipe");
         return 1;
     }
+    const std::vector<char*> program_argv = ProgramArgv(argc, argv);
     const std::int64_t started = NowNanoseconds();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -281,7 +296,7 @@ int main(int argc, char** argv) {
     }
     if (pid == 0) {
         close(updates[0]);
-        RunChild(argv[1], argv[3], updates[1]);
+        RunChild(argv[1], program_argv.data(), updates[1]);
     }
     close(updates[1]);
     const std::int64_t shown = LastFadeUpdate(updates[0]);
@@ -302,7 +317,7 @@ int main(int argc, char** argv) {
     const long ticks_after = CpuTicks(pid);
     const long sleeps_after = Sleeps(pid);
     const long peak = PeakResidentKib(pid);
-    const int presses = argc == 5 ? std::atoi(argv[4]) : 0;
+    const int presses = argc >= 5 ? std::atoi(argv[4]) : 0;
     const Latency latency = presses > 0 ? MeasureKeyLatency(updates[0], presses) : Latency{0, 0, 0};
     if (idle_seconds == 0) {
         usleep(kBeforeTermMicroseconds);
