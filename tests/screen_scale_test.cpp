@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "desktop_scale.h"
 #include "event_wait.h"
@@ -113,6 +115,48 @@ TEST(ScaledScreen, EachPixelOfTheAreaBecomesASquareAndNothingOutsideIsTouched) {
     }
 }
 
+TEST(ScaledScreen, TheChangedPartIsTheSmallestRectangleHoldingEveryChangeInTheArea) {
+    constexpr int kScale = 2;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> changed;  // game pixels that differ from the window
+        SDL_Rect area;
+        SDL_Rect part;  // w and h 0: none
+    };
+    const Case kCases[] = {
+        {"nothing changed", {}, {0, 0, 8, 6}, {0, 0, 0, 0}},
+        {"one pixel", {{3, 2}}, {0, 0, 8, 6}, {3, 2, 1, 1}},
+        {"two corners", {{1, 4}, {6, 1}}, {0, 0, 8, 6}, {1, 1, 6, 4}},
+        {"the first and last", {{0, 0}, {7, 5}}, {0, 0, 8, 6}, {0, 0, 8, 6}},
+        {"outside the area", {{0, 0}, {7, 5}}, {1, 1, 5, 4}, {1, 1, 0, 0}},
+        {"one inside, one out", {{2, 3}, {7, 5}}, {1, 1, 5, 4}, {2, 3, 1, 1}},
+    };
+    for (const Case& one : kCases) {
+        SCOPED_TRACE(one.name);
+        SDL_Surface* from = NumberedSurface(8, 6, 4);
+        SDL_Surface* to =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 8 * kScale, 6 * kScale, 32, 0, 0, 0, 0);
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
+        const SDL_Rect whole{0, 0, 8, 6};
+        CopyScaledUp(from, whole, kScale, to);
+        for (const auto& [x, y] : one.changed) {
+            // Only the top-left pixel of the square is compared.
+            SDL_Rect corner{static_cast<Sint16>(x * kScale), static_cast<Sint16>(y * kScale), 1, 1};
+            SDL_FillRect(to, &corner, 0);
+        }
+        const SDL_Rect part = ChangedPart(from, one.area, kScale, to);
+        EXPECT_EQ(part.w, one.part.w);
+        EXPECT_EQ(part.h, one.part.h);
+        if (one.part.w > 0) {
+            EXPECT_EQ(part.x, one.part.x);
+            EXPECT_EQ(part.y, one.part.y);
+        }
+        SDL_FreeSurface(to);
+        SDL_FreeSurface(from);
+    }
+}
+
 class ScaledVideoTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
@@ -141,6 +185,14 @@ TEST_F(ScaledVideoTest, AScaledScreenIsTheGamesSizeAndShowsOnAWindowScaleTimesLa
         }
     }
     EXPECT_NE(PixelAt(window, 33, 60), red);
+    // What the window already shows is not sent again, and a change is.
+    const Uint32 blue = SDL_MapRGB(screen->format, 0, 0, 255);
+    cell.x = 47;
+    cell.y = 31;
+    SDL_FillRect(screen, &cell, blue);
+    ShowScaledArea(screen, 40, 30, 8, 2);
+    EXPECT_EQ(PixelAt(window, 143, 95), blue);
+    EXPECT_EQ(PixelAt(window, 30, 60), red);
     SDL_FreeSurface(screen);
 }
 

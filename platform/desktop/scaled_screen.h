@@ -26,9 +26,21 @@ int ScreenScale(const SDL_Surface* screen);
 // and unlocks them as SDL asks; allocates nothing.
 void CopyScaledUp(SDL_Surface* from, const SDL_Rect& area, int scale, SDL_Surface* to);
 
+// The smallest rectangle inside area (in from's pixels) holding every
+// pixel of from that differs from to's pixel at scale times its place,
+// the top-left one of its square; w and h 0 when none does. to is from's
+// format at scale times its size, as for CopyScaledUp. Allocates nothing.
+SDL_Rect ChangedPart(SDL_Surface* from, const SDL_Rect& area, int scale, SDL_Surface* to);
+
 // Shows the area (x, y, w by h pixels of screen, all four 0 for the whole)
-// in the window: SDL_UpdateRect when screen is the video surface, else
-// CopyScaledUp onto it first and the scaled area updated.
+// in the window: SDL_UpdateRect when screen is the video surface. Else
+// only the part of the area that differs from what the window shows is
+// copied up (CopyScaledUp) and sent to the display: a key that changes a
+// peg sends that peg's square, not four times the screen. A request for
+// the whole screen is always answered by one SDL_UpdateRects, of that
+// part or of no rectangle (which still waits for the display to take
+// what came before), so that one still shows as one; a smaller one by
+// SDL_UpdateRect of that part, or by nothing.
 void ShowScaledArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h);
 
 #endif
