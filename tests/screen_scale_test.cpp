@@ -116,10 +116,9 @@ TEST(ScaledScreen, EachPixelOfTheAreaBecomesASquareAndNothingOutsideIsTouched) {
 }
 
 TEST(ScaledScreen, TheChangedPartIsTheSmallestRectangleHoldingEveryChangeInTheArea) {
-    constexpr int kScale = 2;
     struct Case {
         const char* name;
-        std::vector<std::pair<int, int>> changed;  // game pixels that differ from the window
+        std::vector<std::pair<int, int>> changed;  // pixels that differ from what is shown
         SDL_Rect area;
         SDL_Rect part;  // w and h 0: none
     };
@@ -131,29 +130,28 @@ TEST(ScaledScreen, TheChangedPartIsTheSmallestRectangleHoldingEveryChangeInTheAr
         {"outside the area", {{0, 0}, {7, 5}}, {1, 1, 5, 4}, {1, 1, 0, 0}},
         {"one inside, one out", {{2, 3}, {7, 5}}, {1, 1, 5, 4}, {2, 3, 1, 1}},
     };
-    for (const Case& one : kCases) {
-        SCOPED_TRACE(one.name);
-        SDL_Surface* from = NumberedSurface(8, 6, 4);
-        SDL_Surface* to =
-            SDL_CreateRGBSurface(SDL_SWSURFACE, 8 * kScale, 6 * kScale, 32, 0, 0, 0, 0);
-        ASSERT_NE(from, nullptr);
-        ASSERT_NE(to, nullptr);
-        const SDL_Rect whole{0, 0, 8, 6};
-        CopyScaledUp(from, whole, kScale, to);
-        for (const auto& [x, y] : one.changed) {
-            // Only the top-left pixel of the square is compared.
-            SDL_Rect corner{static_cast<Sint16>(x * kScale), static_cast<Sint16>(y * kScale), 1, 1};
-            SDL_FillRect(to, &corner, 0);
+    for (int bytes = 1; bytes <= 4; ++bytes) {
+        for (const Case& one : kCases) {
+            SCOPED_TRACE(testing::Message() << one.name << ", " << bytes << " bytes a pixel");
+            SDL_Surface* from = NumberedSurface(8, 6, bytes);
+            SDL_Surface* shown = NumberedSurface(8, 6, bytes);
+            ASSERT_NE(from, nullptr);
+            ASSERT_NE(shown, nullptr);
+            for (const auto& [x, y] : one.changed) {
+                // One byte of the pixel differs: the last.
+                static_cast<Uint8*>(shown->pixels)[y * shown->pitch + x * bytes + bytes - 1] ^=
+                    0x80;
+            }
+            const SDL_Rect part = ChangedPart(from, one.area, shown);
+            EXPECT_EQ(part.w, one.part.w);
+            EXPECT_EQ(part.h, one.part.h);
+            if (one.part.w > 0) {
+                EXPECT_EQ(part.x, one.part.x);
+                EXPECT_EQ(part.y, one.part.y);
+            }
+            SDL_FreeSurface(shown);
+            SDL_FreeSurface(from);
         }
-        const SDL_Rect part = ChangedPart(from, one.area, kScale, to);
-        EXPECT_EQ(part.w, one.part.w);
-        EXPECT_EQ(part.h, one.part.h);
-        if (one.part.w > 0) {
-            EXPECT_EQ(part.x, one.part.x);
-            EXPECT_EQ(part.y, one.part.y);
-        }
-        SDL_FreeSurface(to);
-        SDL_FreeSurface(from);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "scaled_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The game's screen as the window shows it, made by OpenScaledScreen.
+SDL_Surface* shown_screen = nullptr;
 
 // Copies one row of count pixels of bytes each, every pixel scale times
 // over. A constant size lets memcpy become a single move.
@@ -13,51 +17,6 @@ void StretchRow(const Uint8* from, int count, int scale, Uint8* to) {
             std::memcpy(to, from, bytes);
         }
     }
-}
-
-// The first and the last pixel in [first, end) of a row of from that
-// differ from to's row at scale times their place; first == end when none.
-template <int bytes>
-void ChangedSpan(const Uint8* from, const Uint8* to, int scale, int& first, int& last, int end) {
-    while (first < end &&
-           std::memcmp(from + first * bytes, to + first * scale * bytes, bytes) == 0) {
-        ++first;
-    }
-    last = end - 1;
-    while (last > first &&
-           std::memcmp(from + last * bytes, to + last * scale * bytes, bytes) == 0) {
-        --last;
-    }
-}
-
-template <int bytes>
-SDL_Rect ChangedPartAt(const SDL_Surface* from, const SDL_Rect& area, int scale,
-                       const SDL_Surface* to) {
-    const auto* from_pixels = static_cast<const Uint8*>(from->pixels);
-    const auto* to_pixels = static_cast<const Uint8*>(to->pixels);
-    const int end = area.x + area.w;
-    int left = end;
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-    for (int row = area.y; row < area.y + area.h; ++row) {
-        int first = area.x;
-        int last = 0;
-        ChangedSpan<bytes>(from_pixels + row * from->pitch, to_pixels + row * scale * to->pitch,
-                           scale, first, last, end);
-        if (first == end) {
-            continue;
-        }
-        top = top < 0 ? row : top;
-        bottom = row;
-        left = first < left ? first : left;
-        right = last > right ? last : right;
-    }
-    if (top < 0) {
-        return SDL_Rect{static_cast<Sint16>(area.x), static_cast<Sint16>(area.y), 0, 0};
-    }
-    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
-                    static_cast<Uint16>(right - left + 1), static_cast<Uint16>(bottom - top + 1)};
 }
 
 void StretchRowOf(int bytes, const Uint8* from, int count, int scale, Uint8* to) {
@@ -73,6 +32,57 @@ void StretchRowOf(int bytes, const Uint8* from, int count, int scale, Uint8* to)
     }
 }
 
+// Locks both surfaces as SDL asks, for as long as it lives; locked is
+// false when either refused.
+class BothLocked {
+public:
+    BothLocked(SDL_Surface* first, SDL_Surface* second) : first_(first), second_(second) {
+        first_locked_ = !SDL_MUSTLOCK(first_) || SDL_LockSurface(first_) == 0;
+        second_locked_ = first_locked_ && (!SDL_MUSTLOCK(second_) || SDL_LockSurface(second_) == 0);
+        locked = first_locked_ && second_locked_;
+    }
+    ~BothLocked() {
+        if (second_locked_ && SDL_MUSTLOCK(second_)) {
+            SDL_UnlockSurface(second_);
+        }
+        if (first_locked_ && SDL_MUSTLOCK(first_)) {
+            SDL_UnlockSurface(first_);
+        }
+    }
+    BothLocked(const BothLocked&) = delete;
+    BothLocked& operator=(const BothLocked&) = delete;
+
+    bool locked = false;
+
+private:
+    SDL_Surface* first_;
+    SDL_Surface* second_;
+    bool first_locked_ = false;
+    bool second_locked_ = false;
+};
+
+Uint8* RowOf(SDL_Surface* surface, int x, int y) {
+    return static_cast<Uint8*>(surface->pixels) + y * surface->pitch +
+           x * surface->format->BytesPerPixel;
+}
+
+// The pixels of the area's rows in which from and shown differ first and
+// last, in whole pixels from the area's left; first is width when none.
+void DifferingPixels(const Uint8* from, const Uint8* shown, int width, int bytes, int& first,
+                     int& last) {
+    const int length = width * bytes;
+    int begin = 0;
+    while (begin < length && from[begin] == shown[begin]) {
+        ++begin;
+    }
+    int end = length;
+    while (end > begin && from[end - 1] == shown[end - 1]) {
+        --end;
+    }
+    first = begin / bytes;
+    last = (end - 1) / bytes;
+}
+
 }  // namespace
 
 SDL_Surface* OpenScaledScreen(int width, int height, int bits_per_pixel, Uint32 flags, int scale) {
@@ -84,6 +94,13 @@ SDL_Surface* OpenScaledScreen(int width, int height, int bits_per_pixel, Uint32 
         return SDL_SetVideoMode(width, height, bits_per_pixel, flags);
     }
     const SDL_PixelFormat& format = *window->format;
+    SDL_FreeSurface(shown_screen);
+    // Both start black, as SDL's new window is.
+    shown_screen = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format.BitsPerPixel,
+                                        format.Rmask, format.Gmask, format.Bmask, format.Amask);
+    if (shown_screen == nullptr) {
+        return nullptr;
+    }
     return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format.BitsPerPixel, format.Rmask,
                                 format.Gmask, format.Bmask, format.Amask);
 }
@@ -97,73 +114,57 @@ int ScreenScale(const SDL_Surface* screen) {
 }
 
 void CopyScaledUp(SDL_Surface* from, const SDL_Rect& area, int scale, SDL_Surface* to) {
+    const BothLocked lock(from, to);
+    if (!lock.locked) {
+        return;
+    }
     const int bytes = from->format->BytesPerPixel;
     const int stretched_bytes = area.w * scale * bytes;
-    if (SDL_MUSTLOCK(from) && SDL_LockSurface(from) < 0) {
-        return;
-    }
-    if (SDL_MUSTLOCK(to) && SDL_LockSurface(to) < 0) {
-        if (SDL_MUSTLOCK(from)) {
-            SDL_UnlockSurface(from);
-        }
-        return;
-    }
-    const auto* from_pixels = static_cast<const Uint8*>(from->pixels);
-    auto* to_pixels = static_cast<Uint8*>(to->pixels);
     for (int row = area.y; row < area.y + area.h; ++row) {
-        const Uint8* source = from_pixels + row * from->pitch + area.x * bytes;
-        Uint8* first = to_pixels + row * scale * to->pitch + area.x * scale * bytes;
-        StretchRowOf(bytes, source, area.w, scale, first);
+        Uint8* first = RowOf(to, area.x * scale, row * scale);
+        StretchRowOf(bytes, RowOf(from, area.x, row), area.w, scale, first);
         for (int copy = 1; copy < scale; ++copy) {
             std::memcpy(first + copy * to->pitch, first, stretched_bytes);
         }
     }
-    if (SDL_MUSTLOCK(to)) {
-        SDL_UnlockSurface(to);
-    }
-    if (SDL_MUSTLOCK(from)) {
-        SDL_UnlockSurface(from);
-    }
 }
 
-SDL_Rect ChangedPart(SDL_Surface* from, const SDL_Rect& area, int scale, SDL_Surface* to) {
+SDL_Rect ChangedPart(SDL_Surface* from, const SDL_Rect& area, SDL_Surface* shown) {
     const SDL_Rect none{area.x, area.y, 0, 0};
-    if (SDL_MUSTLOCK(from) && SDL_LockSurface(from) < 0) {
+    const BothLocked lock(from, shown);
+    if (!lock.locked) {
         return none;
     }
-    if (SDL_MUSTLOCK(to) && SDL_LockSurface(to) < 0) {
-        if (SDL_MUSTLOCK(from)) {
-            SDL_UnlockSurface(from);
+    const int bytes = from->format->BytesPerPixel;
+    const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
+    int left = area.w;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int row = area.y; row < area.y + area.h; ++row) {
+        const Uint8* from_row = RowOf(from, area.x, row);
+        const Uint8* shown_row = RowOf(shown, area.x, row);
+        if (std::memcmp(from_row, shown_row, row_bytes) == 0) {
+            continue;
         }
+        int first = 0;
+        int last = 0;
+        DifferingPixels(from_row, shown_row, area.w, bytes, first, last);
+        top = top < 0 ? row : top;
+        bottom = row;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0) {
         return none;
     }
-    SDL_Rect changed = none;
-    switch (from->format->BytesPerPixel) {
-        case 1:
-            changed = ChangedPartAt<1>(from, area, scale, to);
-            break;
-        case 2:
-            changed = ChangedPartAt<2>(from, area, scale, to);
-            break;
-        case 3:
-            changed = ChangedPartAt<3>(from, area, scale, to);
-            break;
-        default:
-            changed = ChangedPartAt<4>(from, area, scale, to);
-            break;
-    }
-    if (SDL_MUSTLOCK(to)) {
-        SDL_UnlockSurface(to);
-    }
-    if (SDL_MUSTLOCK(from)) {
-        SDL_UnlockSurface(from);
-    }
-    return changed;
+    return SDL_Rect{static_cast<Sint16>(area.x + left), static_cast<Sint16>(top),
+                    static_cast<Uint16>(right - left + 1), static_cast<Uint16>(bottom - top + 1)};
 }
 
 void ShowScaledArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h) {
     SDL_Surface* window = SDL_GetVideoSurface();
-    if (window == nullptr || window == screen) {
+    if (window == nullptr || window == screen || shown_screen == nullptr) {
         SDL_UpdateRect(screen, x, y, w, h);
         return;
     }
@@ -172,16 +173,17 @@ void ShowScaledArea(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h)
                         static_cast<Uint16>(whole ? screen->w : w),
                         static_cast<Uint16>(whole ? screen->h : h)};
     const int scale = ScreenScale(screen);
-    const SDL_Rect changed = ChangedPart(screen, area, scale, window);
+    const SDL_Rect changed = ChangedPart(screen, area, shown_screen);
     const bool any = changed.w > 0;
     if (any) {
+        CopyScaledUp(screen, changed, 1, shown_screen);
         CopyScaledUp(screen, changed, scale, window);
     }
-    SDL_Rect shown{static_cast<Sint16>(changed.x * scale), static_cast<Sint16>(changed.y * scale),
-                   static_cast<Uint16>(changed.w * scale), static_cast<Uint16>(changed.h * scale)};
+    SDL_Rect part{static_cast<Sint16>(changed.x * scale), static_cast<Sint16>(changed.y * scale),
+                  static_cast<Uint16>(changed.w * scale), static_cast<Uint16>(changed.h * scale)};
     if (whole) {
-        SDL_UpdateRects(window, any ? 1 : 0, &shown);
+        SDL_UpdateRects(window, any ? 1 : 0, &part);
     } else if (any) {
-        SDL_UpdateRect(window, shown.x, shown.y, shown.w, shown.h);
+        SDL_UpdateRect(window, part.x, part.y, part.w, part.h);
     }
 }
