@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kLargest = 4;
 
+// More events than SDL queues of its own around a new video mode.
+constexpr int kMostOtherEvents = 16;
+
 TEST(DesktopScale, XftDpiGivesTheWholeScaleRoundedDownBetweenOneAndTheLargest) {
     struct Case {
         const char* resources;
@@ -220,12 +223,24 @@ TEST_F(ScaledVideoTest, PointerPositionsArriveInGamePixels) {
     sent.motion.x = 2;
     sent.motion.y = 30;
     ASSERT_EQ(SDL_PushEvent(&sent), 0);
+    // sdl12-compat queues an activation of its own after the video mode.
+    const auto next_pointer_event = [&wait](SDL_Event& event) {
+        for (int looked = 0; looked < kMostOtherEvents; ++looked) {
+            if (WaitForEvent(wait, event) != 1) {
+                return false;
+            }
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEMOTION) {
+                return true;
+            }
+        }
+        return false;
+    };
     SDL_Event got{};
-    ASSERT_EQ(WaitForEvent(wait, got), 1);
+    ASSERT_TRUE(next_pointer_event(got));
     ASSERT_EQ(got.type, SDL_MOUSEBUTTONDOWN);
     EXPECT_EQ(got.button.x, 31);
     EXPECT_EQ(got.button.y, 15);
-    ASSERT_EQ(WaitForEvent(wait, got), 1);
+    ASSERT_TRUE(next_pointer_event(got));
     ASSERT_EQ(got.type, SDL_MOUSEMOTION);
     EXPECT_EQ(got.motion.x, 0);
     EXPECT_EQ(got.motion.y, 10);
