@@ -5,8 +5,8 @@
 # measures the game: each run stays idle for some seconds half a second
 # after the fade (its wake-ups and CPU), then times 200 X key presses to
 # the whole-screen update that shows them (on classic SDL, at scale 2,
-# the game's copy of its screen scaled onto the window, then the
-# window's update). Prints every run, then the medians, the ratios
+# the game's comparison with what the window shows and the update of
+# the part that changed, one SDL_UpdateRects). Prints every run, then the medians, the ratios
 # scale 2 / scale 1 and the goals: the key-to-update latency at scale 2
 # at most 1.1 times that at scale 1, and no wake-up while idle at scale 2,
 # as at scale 1.
