@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr int kLargest = 4;
-
-// More events than SDL queues of its own around a new video mode.
-constexpr int kMostOtherEvents = 16;
 
 TEST(DesktopScale, XftDpiGivesTheWholeScaleRoundedDownBetweenOneAndTheLargest) {
     struct Case {
@@ -208,42 +206,33 @@ TEST_F(ScaledVideoTest, APalettedDisplayKeepsTheGameAtScaleOne) {
     EXPECT_EQ(ScreenScale(screen), 1);
 }
 
-TEST_F(ScaledVideoTest, PointerPositionsArriveInGamePixels) {
-    ASSERT_NE(SDL_SetVideoMode(96, 96, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
-    EventWait wait{nullptr, nullptr, {}, -1};
-    wait.pointer_scale = 3;
-    SDL_Event sent{};
-    sent.type = SDL_MOUSEBUTTONDOWN;
-    sent.button.button = SDL_BUTTON_LEFT;
-    sent.button.x = 95;
-    sent.button.y = 47;
-    ASSERT_EQ(SDL_PushEvent(&sent), 0);
-    sent = SDL_Event{};
-    sent.type = SDL_MOUSEMOTION;
-    sent.motion.x = 2;
-    sent.motion.y = 30;
-    ASSERT_EQ(SDL_PushEvent(&sent), 0);
-    // sdl12-compat queues an activation of its own after the video mode.
-    const auto next_pointer_event = [&wait](SDL_Event& event) {
-        for (int looked = 0; looked < kMostOtherEvents; ++looked) {
-            if (WaitForEvent(wait, event) != 1) {
-                return false;
-            }
-            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEMOTION) {
-                return true;
-            }
-        }
-        return false;
-    };
-    SDL_Event got{};
-    ASSERT_TRUE(next_pointer_event(got));
-    ASSERT_EQ(got.type, SDL_MOUSEBUTTONDOWN);
-    EXPECT_EQ(got.button.x, 31);
-    EXPECT_EQ(got.button.y, 15);
-    ASSERT_TRUE(next_pointer_event(got));
-    ASSERT_EQ(got.type, SDL_MOUSEMOTION);
-    EXPECT_EQ(got.motion.x, 0);
-    EXPECT_EQ(got.motion.y, 10);
+TEST(ScaledPointer, PositionsAndMotionsComeInGamePixelsAndOtherEventsStayAsTheyAre) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 95;
+    event.button.y = 47;
+    ToGamePixels(event, 3);
+    EXPECT_EQ(event.button.x, 31);
+    EXPECT_EQ(event.button.y, 15);
+    EXPECT_EQ(event.button.button, SDL_BUTTON_LEFT);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 1;
+    event.motion.y = 30;
+    event.motion.xrel = -6;
+    event.motion.yrel = 4;
+    ToGamePixels(event, 2);
+    EXPECT_EQ(event.motion.x, 0);
+    EXPECT_EQ(event.motion.y, 15);
+    EXPECT_EQ(event.motion.xrel, -3);
+    EXPECT_EQ(event.motion.yrel, 2);
+    event = SDL_Event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_a;
+    const SDL_Event key = event;
+    ToGamePixels(event, 2);
+    EXPECT_EQ(std::memcmp(&event, &key, sizeof event), 0);
 }
 
 }  // namespace

@@ -329,19 +329,6 @@ int WaitOnWayland(const EventWait& wait, SDL_Event& event) {
     }
 }
 
-// Brings a pointer position from the window's pixels to the game's.
-void ToGamePixels(SDL_Event& event, int scale) {
-    if (event.type == SDL_MOUSEMOTION) {
-        event.motion.x /= scale;
-        event.motion.y /= scale;
-        event.motion.xrel /= scale;
-        event.motion.yrel /= scale;
-    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-        event.button.x /= scale;
-        event.button.y /= scale;
-    }
-}
-
 int WaitForAnyEvent(const EventWait& wait, SDL_Event& event) {
     if (wait.display != nullptr) {
         return WaitOnX(wait, event);
@@ -353,6 +340,18 @@ int WaitForAnyEvent(const EventWait& wait, SDL_Event& event) {
 }
 
 }  // namespace
+
+void ToGamePixels(SDL_Event& event, int scale) {
+    if (event.type == SDL_MOUSEMOTION) {
+        event.motion.x /= scale;
+        event.motion.y /= scale;
+        event.motion.xrel /= scale;
+        event.motion.yrel /= scale;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        event.button.x /= scale;
+        event.button.y /= scale;
+    }
+}
 
 int WaitForEvent(const EventWait& wait, SDL_Event& event) {
     const int delivered = WaitForAnyEvent(wait, event);

@@ -109,7 +109,12 @@ EventWait StartConnectionWait(const sigset_t& start_mask);
 // dispatched: SDL's next look does that. The connection closing fails
 // the wait rather than spinning, unless SDL's last look turns it into a
 // quit event, as SDL 2 does on Wayland. Pointer motion and button
-// positions are divided by wait.pointer_scale.
+// positions are divided by wait.pointer_scale (ToGamePixels).
 int WaitForEvent(const EventWait& wait, SDL_Event& event);
+
+// Brings the position (and motion) of a pointer event from the window's
+// pixels to the game's, scale window pixels a side to a game pixel;
+// leaves every other event as it is.
+void ToGamePixels(SDL_Event& event, int scale);
 
 #endif
