@@ -1,6 +1,6 @@
 #include "platform.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "desktop_scale.h"
 #include "event_wait.h"
@@ -27,7 +27,11 @@ SDL_Surface* OpenScreen(const ScreenRequest& request) {
     if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) {
         driver[0] = '\0';
     }
-    const int desktop_scale = DesktopScale(driver, request.largest_scale);
+    // Asked of the server only when needed: a Wayland output's scale also
+    // sizes the library's window under a --scale of the player's.
+    const bool wayland = std::strcmp(driver, "wayland") == 0;
+    const int desktop_scale =
+        request.scale == 0 || wayland ? DesktopScale(driver, request.largest_scale) : 1;
     const int scale = request.scale != 0 ? request.scale : desktop_scale;
     if (scale == 1) {
         return SDL_SetVideoMode(request.width, request.height, request.bits_per_pixel,
