@@ -45,6 +45,35 @@ esac
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
+
+# Each stage's wall time, for the table printed at the end: a slow stage
+# shows at once, and so does the one that failed.
+timed_names=()
+timed_seconds=()
+command_started=$SECONDS
+timed() {
+    local name="$1" started=$SECONDS
+    shift
+    timed_names+=("$name")
+    timed_seconds+=(-1)  # still running: a failure stops the command here
+    "$@"
+    timed_seconds[-1]=$((SECONDS - started))
+}
+show_times() {
+    local index seconds
+    printf '\n== %s: the stages'"'"' times (%s cores)\n' "$this_release" "$jobs"
+    for index in "${!timed_names[@]}"; do
+        seconds=${timed_seconds[$index]}
+        if [ "$seconds" -lt 0 ]; then
+            printf '%7s  %s\n' failed "${timed_names[$index]}"
+        else
+            printf '%3d:%02d  %s\n' $((seconds / 60)) $((seconds % 60)) "${timed_names[$index]}"
+        fi
+    done
+    seconds=$((SECONDS - command_started))
+    printf '%3d:%02d  %s\n' $((seconds / 60)) $((seconds % 60)) "in all"
+}
+trap show_times EXIT
 # Ends the whole command, saying why: a stage that should run here cannot.
 cannot_run() {
     printf '\n== %s: FAILED: %s\n' "$this_release" "$1" >&2
@@ -211,8 +240,16 @@ fuzzing() {
 }
 
 package_check() {
-    stage "the Debian package, checked with this release's tools and built again to show it reproducible"
-    bash "$root/tests/package/check.sh" "$root/build-package-test"
+    # A root's release checks its validators; the rebuilds that show the
+    # package and the page reproducible run once, on the machine itself.
+    local only=()
+    if [ "$mode" = --release ]; then
+        only=(--validators-only)
+        stage "the Debian package, checked with this release's tools"
+    else
+        stage "the Debian package, checked with this release's tools and built again to show it reproducible"
+    fi
+    bash "$root/tests/package/check.sh" "${only[@]}" "$root/build-package-test"
 }
 
 # --- The roots ---------------------------------------------------------
@@ -288,37 +325,45 @@ run_in_release_root() {
 
 every_stage() {
     mkdir -p "$roots"
-    trap remove_roots EXIT
+    trap 'remove_roots; show_times' EXIT
     # The roots download and unpack while this machine builds and tests.
     local release
     for release in $(other_releases); do
         start_job "root-$release" prepare_root "$release"
     done
-    normal_build
-    compat_run
-    wayland_run
-    web_run
-    sanitizer_build
-    fuzzing
-    package_check
+    here_stages
     start_job package-install bash "$root/tests/package/install.sh" \
         "$(cat "$root/build-package-test/deb")" "$root/build-package-test"
     for release in $(other_releases); do
         stage "waiting for the Debian $release root"
-        finish_job "root-$release"
-        run_in_release_root "$release"
+        timed "Debian $release root: waiting for its packages" finish_job "root-$release"
+        timed "Debian $release root: tools/test.sh $(root_mode "$release")" \
+            run_in_release_root "$release"
     done
-    stage "waiting for the package install test (6)"
-    finish_job package-install
+    stage "waiting for the package install test (7)"
+    timed "the package installed in fresh roots: waiting for it" finish_job package-install
     cat "$roots/package-install.log"
-    trap - EXIT
+    trap show_times EXIT
 }
 
-bash "$root/tools/install-deps.sh"
+# Stages 1 to 6, or what of them a root runs.
+here_stages() {
+    timed "1. normal build and its tests" normal_build
+    [ "$mode" = --suite ] || timed "2. sdl12-compat beside classic SDL" compat_run
+    timed "3. Wayland client of sway" wayland_run
+    timed "W. web page" web_run
+    case "$mode" in
+        all | --here)
+            timed "4. sanitizer build and its tests" sanitizer_build
+            timed "5. fuzz targets" fuzzing
+            ;;
+    esac
+    [ "$mode" = --suite ] || timed "6. the Debian package" package_check
+}
+
+timed "installing packages" bash "$root/tools/install-deps.sh"
 case "$mode" in
     all) every_stage ;;
-    --here) normal_build; compat_run; wayland_run; web_run; sanitizer_build; fuzzing; package_check ;;
-    --release) normal_build; compat_run; wayland_run; web_run; package_check ;;
-    --suite) normal_build; wayland_run; web_run ;;
+    *) here_stages ;;
 esac
 stage "every stage passed"
