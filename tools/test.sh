@@ -323,25 +323,81 @@ run_in_release_root() {
     bash "$root/tools/debian-root.sh" remove "$roots/$release"
 }
 
+# The cores this command may use, one number a line (taskset's limit and
+# CI's show here, as they do in nproc).
+allowed_cores() {
+    local list range
+    list="$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)"
+    for range in ${list//,/ }; do
+        seq "${range%-*}" "${range#*-}"
+    done
+}
+
+# The cores each root gets of its own when the roots run beside this
+# machine's stages, which keep the rest; with fewer than enough for both,
+# the roots run one after another once this machine's stages are done.
+cores_a_root=2
+fewest_cores_here=2
+
+# A root made and then run, in the background, on its own cores (a list
+# for taskset): the time of each step goes to $roots/RELEASE.times.
+root_beside() {
+    local release="$1" cores="$2" started=$SECONDS
+    taskset -cp "$cores" "$BASHPID" >/dev/null
+    prepare_root "$release"
+    echo "$((SECONDS - started))" >"$roots/$release.times"
+    started=$SECONDS
+    run_in_release_root "$release"
+    echo "$((SECONDS - started))" >>"$roots/$release.times"
+}
+
 every_stage() {
     mkdir -p "$roots"
     trap 'remove_roots; show_times' EXIT
-    # The roots download and unpack while this machine builds and tests.
-    local release
-    for release in $(other_releases); do
-        start_job "root-$release" prepare_root "$release"
-    done
+    local release releases cores
+    read -ra releases <<<"$(other_releases)"
+    mapfile -t cores < <(allowed_cores)
+    local beside=$((${#cores[@]} >= ${#releases[@]} * cores_a_root + fewest_cores_here))
+    if [ "$beside" -eq 1 ]; then
+        # Each root on cores of its own from the top of the list; this
+        # machine's stages keep the rest, and their jobs follow.
+        local index=${#cores[@]} list
+        for release in "${releases[@]}"; do
+            index=$((index - cores_a_root))
+            list="$(IFS=,; echo "${cores[*]:index:cores_a_root}")"
+            stage "Debian $release: a root of its own on cores $list, beside this machine's stages"
+            start_job "root-$release" root_beside "$release" "$list"
+        done
+        taskset -cp "$(IFS=,; echo "${cores[*]:0:index}")" $$ >/dev/null
+        jobs=$index
+    else
+        # The roots download and unpack while this machine builds and tests.
+        for release in "${releases[@]}"; do
+            start_job "root-$release" prepare_root "$release"
+        done
+    fi
     here_stages
     start_job package-install bash "$root/tests/package/install.sh" \
         "$(cat "$root/build-package-test/deb")" "$root/build-package-test"
-    for release in $(other_releases); do
+    for release in "${releases[@]}"; do
         stage "waiting for the Debian $release root"
-        timed "Debian $release root: waiting for its packages" finish_job "root-$release"
-        timed "Debian $release root: tools/test.sh $(root_mode "$release")" \
-            run_in_release_root "$release"
+        if [ "$beside" -eq 1 ]; then
+            timed "Debian $release root, beside: waited for after the stages here" \
+                finish_job "root-$release"
+            local times
+            mapfile -t times <"$roots/$release.times"
+            timed_names+=("Debian $release root, beside: its packages"
+                          "Debian $release root, beside: tools/test.sh $(root_mode "$release")")
+            timed_seconds+=("${times[0]}" "${times[1]}")
+            sed -n "/the game loaded/p; /the stages' times/,\$p" "$roots/root-$release.log"
+        else
+            timed "Debian $release root: waiting for its packages" finish_job "root-$release"
+            timed "Debian $release root: tools/test.sh $(root_mode "$release")" \
+                run_in_release_root "$release"
+        fi
     done
     stage "waiting for the package install test (7)"
-    timed "the package installed in fresh roots: waiting for it" finish_job package-install
+    timed "7. the package installed in fresh roots: waited for" finish_job package-install
     cat "$roots/package-install.log"
     trap show_times EXIT
 }
