@@ -88,11 +88,20 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     chmod 700 "$XDG_RUNTIME_DIR"
 fi
 
+# The tests' builds keep line numbers for the stack traces of a failure
+# (-g1) and leave out the rest of the debug information, which took a
+# third of their compile time; the game's own optimisation stays -O2.
+# AddressSanitizer's build is at -O1, as its manual advises: fast enough
+# to run every test, and quicker to build.
+test_build_flags="-O2 -g1 -DNDEBUG"
+sanitizer_build_flags="-O1 -g1 -DNDEBUG"
+
 normal_build() {
     stage "normal build and its tests"
     local wayland_rig=OFF
     [ -z "$(wayland_settings)" ] || wayland_rig=ON
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$test_build_flags" \
         -DZORVIK_WAYLAND_TESTS="$wayland_rig" -DZORVIK_WEB_TESTS=ON
     cmake --build "$root/build" -j"$jobs"
     cmake --build "$root/build" -j"$jobs" --target benchmarks
@@ -228,6 +237,7 @@ web_run() {
 sanitizer_build() {
     stage "sanitizer build and its tests"
     cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_build_flags" \
         -DZORVIK_SANITIZE=ON -DZORVIK_BENCH=OFF
     cmake --build "$root/build-asan" -j"$jobs"
     LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
