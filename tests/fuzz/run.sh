@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, then runs each one for SECONDS seconds
-# (default 60), one after the other, starting from the committed seeds in
+# (default 60), side by side, starting from the committed seeds in
 # tests/fuzz/corpus/<target>/.
 #   tests/fuzz/run.sh [SECONDS] [BUILD_DIR]      BUILD_DIR defaults to build-fuzz/
 #                                                 in the checkout (git ignores it)
@@ -24,21 +24,37 @@ cmake --build "$build" -j"$(nproc)" --target font_fuzzer game_fuzzer
 # failed load (SDL_image returns null), not a crash of the target.
 export ASAN_OPTIONS="allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 
-status=0
-for target in font game; do
-    scratch="$build/corpus/$target"
-    findings="$build/findings/$target"
-    rm -rf "$scratch" "$findings"
-    mkdir -p "$scratch" "$findings"
-    cp "$here/corpus/$target/"* "$scratch/"
-    echo "== ${target}_fuzzer: ${seconds} s from $(ls "$scratch" | wc -l) seeds"
+# One target's run from a fresh copy of its seeds: its status is the
+# fuzzer's, its report goes to BUILD_DIR/<target>.log.
+fuzz() {
+    local target="$1" scratch="$build/corpus/$1" findings="$build/findings/$1" max_len
     # -close_fd_mask=1: the game's console lines would only slow it down.
     # -max_len: room for the largest seed (the real font picture; a script
     # of some 1,700 steps). -timeout: an input that runs 10 s is a hang.
     max_len=$([ "$target" = font ] && echo 16384 || echo 8192)
-    if ! "$build/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+    "$build/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
         -close_fd_mask=1 -max_len="$max_len" -timeout=10 -artifact_prefix="$findings/" \
-        "$scratch" 2>"$build/${target}.log"; then
+        "$scratch" 2>"$build/${target}.log"
+}
+
+# Each target has one process and its own seconds, so the two run side by
+# side: on two cores or more they take the wall time of one.
+targets=(font game)
+declare -A pids=()
+for target in "${targets[@]}"; do
+    rm -rf "$build/corpus/$target" "$build/findings/$target"
+    mkdir -p "$build/corpus/$target" "$build/findings/$target"
+    cp "$here/corpus/$target/"* "$build/corpus/$target/"
+    echo "== ${target}_fuzzer: ${seconds} s from $(ls "$build/corpus/$target" | wc -l) seeds"
+    fuzz "$target" &
+    pids[$target]=$!
+done
+
+status=0
+for target in "${targets[@]}"; do
+    findings="$build/findings/$target"
+    echo "== ${target}_fuzzer:"
+    if ! wait "${pids[$target]}"; then
         status=1
         echo "${target}_fuzzer FAILED; input in $findings/:"
         ls "$findings"
@@ -47,6 +63,6 @@ for target in font game; do
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' \
         "$build/${target}.log" || true
     grep -E '^#[0-9]+.*DONE' "$build/${target}.log" | tail -1 || true
-    echo "inputs in the corpus now: $(ls "$scratch" | wc -l) (full log: $build/${target}.log)"
+    echo "inputs in the corpus now: $(ls "$build/corpus/$target" | wc -l) (full log: $build/${target}.log)"
 done
 exit "$status"
