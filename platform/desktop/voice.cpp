@@ -32,8 +32,24 @@ constexpr std::size_t kAnswerChunk = 512;
 constexpr const char* kMessageStart = "SET SELF PRIORITY text\r\nCANCEL SELF\r\nSPEAK\r\n";
 constexpr const char* kMessageEnd = "\r\n.\r\n";
 
+// One line on standard error, whatever the reason holds: the library's
+// reasons run over several lines and end in one.
 void TellUnavailable(const char* reason) {
-    std::fprintf(stderr, "Speech is not available: %s; playing on without it.\n", reason);
+    std::fputs("Speech is not available: ", stderr);
+    bool gap = false;
+    for (const char* c = reason; *c != '\0'; ++c) {
+        const bool line_end = *c == '\n' || *c == '\r';
+        if (line_end) {
+            gap = true;
+            continue;
+        }
+        if (gap) {
+            std::fputc(' ', stderr);
+            gap = false;
+        }
+        std::fputc(*c, stderr);
+    }
+    std::fputs("; playing on without it.\n", stderr);
 }
 
 #ifdef ZORVIK_HAVE_SPEECH
