@@ -1,5 +1,6 @@
 #include "speech_service.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -110,6 +111,12 @@ void StopSpeechService(SpeechService& service) {
     if (service.pid > 0) {
         KillAndReap(service.pid);
         service.pid = -1;
+    }
+}
+
+void HangSpeechService(const SpeechService& service, bool hung) {
+    if (service.pid > 0) {
+        kill(service.pid, hung ? SIGSTOP : SIGCONT);
     }
 }
 

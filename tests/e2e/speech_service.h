@@ -36,6 +36,10 @@ std::string SpeechAddress(const SpeechService& service);
 // Ends the service (SIGKILL, its own process id) and reaps it.
 void StopSpeechService(SpeechService& service);
 
+// Stops the service where it stands (SIGSTOP), as a hung one, or lets
+// it go on (SIGCONT).
+void HangSpeechService(const SpeechService& service, bool hung);
+
 // A message the service queued, as its log says, with its priority
 // (3: text).
 struct QueuedMessage {

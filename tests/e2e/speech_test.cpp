@@ -224,6 +224,27 @@ TEST_F(SpeechTest, AServiceGoneDuringPlayIsToldOnceAndPlayGoesOn) {
     EXPECT_EQ(GameStdout(harness_).find("Slot"), std::string::npos) << GameStdout(harness_);
 }
 
+TEST_F(SpeechTest, AHungServiceHoldsUpNoMove) {
+    StartServiceAndGame();
+    ExpectQueued(0, {kNewGame});
+    HangSpeechService(*service_, true);
+    // Each move is shown while the service reads nothing: the sentences
+    // wait in its socket, and the game waits for none of them.
+    std::vector<std::string> expected{kNewGame};
+    int chosen = 1;
+    const std::array<Code, 2> rows{{{1, 2, 3, 4}, {5, 6, 7, 8}}};
+    for (int number = 1; number <= 2; ++number) {
+        Score score{};
+        ASSERT_TRUE(
+            PlayRow(harness_, Controls::kKeys, kRowCount + 1 - number, rows[number - 1], score));
+        AddRowSentences(rows[number - 1], score, number, chosen, expected);
+    }
+    HangSpeechService(*service_, false);
+    // Once it goes on, it has every sentence, in order.
+    ExpectQueued(0, expected);
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
 TEST_F(SpeechTest, NoServiceAtTheStartIsToldOnceAndPlayGoesOn) {
     // An address where no service listens; the library does not start one
     // for an address of the player's.
