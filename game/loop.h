@@ -15,8 +15,8 @@ struct Session {
     GameState state;
     const char* board_path;
     PegLetters letters = PegLetters::kNone;  // kShown with --letters, for the whole run
-    Voice voice{};            // OpenVoice's, for the whole run
-    Narration narration{};    // the scored rows and what has been told
+    Voice voice{};                           // OpenVoice's, for the whole run
+    Narration narration{};                   // the scored rows and what has been told
 };
 
 enum class EventResult {

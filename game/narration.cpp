@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::array<const char*, kColourCount> kColourNames{
-    "black", "white", "red", "green", "yellow", "blue", "cyan", "magenta"};
+constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", "red",  "green",
+                                                             "yellow", "blue",  "cyan", "magenta"};
 constexpr const char* kEmptyName = "empty";
 constexpr const char* kNewGameSentence = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kGameOverSentence = "The game is over. Press n for a new game.";
@@ -24,8 +24,7 @@ SentenceWriter StartSentence(Sentence& sentence) {
     return {sentence, 0};
 }
 
-__attribute__((format(printf, 2, 3))) void Append(SentenceWriter& writer, const char* format,
-                                                  ...) {
+__attribute__((format(printf, 2, 3))) void Append(SentenceWriter& writer, const char* format, ...) {
     const std::size_t room = writer.sentence.size() - writer.length;
     std::va_list arguments;
     va_start(arguments, format);
@@ -82,8 +81,7 @@ void AppendEnding(SentenceWriter& writer, const GameState& state) {
 
 // The guess as it was scored: SubmitGuess clears it unless it won, and
 // slot keys held with Return placed the chosen colour just before.
-PegRow SubmittedGuess(const GameState& before, const GameState& after,
-                      const NarratedEvent& event) {
+PegRow SubmittedGuess(const GameState& before, const GameState& after, const NarratedEvent& event) {
     if (after.won == 1) {
         return after.guess;
     }

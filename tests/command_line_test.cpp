@@ -89,7 +89,8 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
     EXPECT_FALSE(answer.outcome.start_game);
     EXPECT_EQ(answer.outcome.exit_status, 0);
     EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version | [--letters] [--speak] [--scale N]]\n", 0),
+    EXPECT_EQ(answer.out.rfind(
+                  "Usage: zorvik [--help | --version | [--letters] [--speak] [--scale N]]\n", 0),
               0u)
         << answer.out;
     // The keys as the game reads them; letters and digits are their own

@@ -13,7 +13,9 @@ GameState Composing(Sint32 row, PegColour selected, PegRow guess) {
     return GameState{kSecret, {}, guess, {}, row, selected, 0};
 }
 
-GameState Won(Sint32 row) { return GameState{kSecret, {1, 1, 1, 1}, kSecret, {1, 1, 1, 1}, row, 5, 1}; }
+GameState Won(Sint32 row) {
+    return GameState{kSecret, {1, 1, 1, 1}, kSecret, {1, 1, 1, 1}, row, 5, 1};
+}
 
 struct NarrationCase {
     const char* name;
@@ -40,8 +42,12 @@ const NarrationCase kCases[] = {
      kPlay, false, ""},
     {"a key or click that does nothing", Composing(9, 3, {1, 0, 0, 0}),
      Composing(9, 3, {1, 0, 0, 0}), kPlay, false, ""},
-    {"motion or a click on nothing", Composing(9, 3, {}), Composing(9, 3, {}),
-     {NarratedInput::kNothing}, false, ""},
+    {"motion or a click on nothing",
+     Composing(9, 3, {}),
+     Composing(9, 3, {}),
+     {NarratedInput::kNothing},
+     false,
+     ""},
     {"a submit with one empty slot", Composing(8, 3, {3, 4, 0, 5}), Composing(8, 3, {3, 4, 0, 5}),
      kSubmit, false, "Slot 3 is empty."},
     {"a submit with empty slots", Composing(8, 3, {0, 4, 0, 0}), Composing(8, 3, {0, 4, 0, 0}),
@@ -52,8 +58,11 @@ const NarrationCase kCases[] = {
      "Row 1: black, white, cyan, magenta. 0 black, 0 white. 9 rows left."},
     {"a row scored with one left", Composing(2, 3, {3, 3, 3, 3}), Composing(1, 3, {}), kSubmit,
      false, "Row 9: red, red, red, red. 1 black, 0 white. 1 row left."},
-    {"a slot key held with Return", Composing(8, 8, {3, 4, 0, 5}), Composing(7, 8, {}),
-     {NarratedInput::kSubmit, {false, false, true, false}}, false,
+    {"a slot key held with Return",
+     Composing(8, 8, {3, 4, 0, 5}),
+     Composing(7, 8, {}),
+     {NarratedInput::kSubmit, {false, false, true, false}},
+     false,
      "Row 3: red, green, magenta, yellow. 3 black, 0 white. 7 rows left."},
     {"a win", Composing(8, 5, kSecret), Won(7), kSubmit, false,
      "Row 3: red, green, blue, yellow. 4 black. You win in 3 rows."},
@@ -66,12 +75,18 @@ const NarrationCase kCases[] = {
      "The game is over. Press n for a new game."},
     {"Make Guess after a win", Won(7), Won(7), kSubmit, false,
      "The game is over. Press n for a new game."},
-    {"a key after the end, told before", Composing(0, 2, {}), Composing(0, 2, {}), kPlay, true,
-     ""},
-    {"a new game", Won(7), Composing(10, 1, {}), {NarratedInput::kNewGame}, true,
+    {"a key after the end, told before", Composing(0, 2, {}), Composing(0, 2, {}), kPlay, true, ""},
+    {"a new game",
+     Won(7),
+     Composing(10, 1, {}),
+     {NarratedInput::kNewGame},
+     true,
      "New game: ten rows to find four pegs of eight colours."},
-    {"the state again, no row scored", Composing(10, 4, {0, 8, 0, 0}),
-     Composing(10, 4, {0, 8, 0, 0}), {NarratedInput::kTellAgain}, false,
+    {"the state again, no row scored",
+     Composing(10, 4, {0, 8, 0, 0}),
+     Composing(10, 4, {0, 8, 0, 0}),
+     {NarratedInput::kTellAgain},
+     false,
      "Chosen colour: green. Row 1, now: empty, magenta, empty, empty."},
 };
 

@@ -13,10 +13,10 @@ inline constexpr const char* kSpeechLibrary = "libspeechd.so.2";
 // (through the session) for the whole run. All null and -1 when the game
 // does not speak: without --speak, or once the service has gone.
 struct Voice {
-    void* library = nullptr;     // dlopen's handle of kSpeechLibrary
-    void* connection = nullptr;  // the library's SPDConnection
+    void* library = nullptr;         // dlopen's handle of kSpeechLibrary
+    void* connection = nullptr;      // the library's SPDConnection
     void* close_function = nullptr;  // the library's spd_close
-    int socket = -1;             // the connection's socket, written without blocking
+    int socket = -1;                 // the connection's socket, written without blocking
 };
 
 #endif

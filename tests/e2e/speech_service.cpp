@@ -39,10 +39,10 @@ bool WriteConfiguration(const std::string& folder) {
         "DefaultLanguage \"en\"\n"
         "AudioOutputMethod \"alsa\"\n"
         "AudioALSADevice \"null\"\n";
-    const std::string module =
-        "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + folder + "/spoken.txt\"\n"
-        "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
-        "AddVoice \"en\" \"MALE1\" \"en\"\n";
+    const std::string module = "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + folder +
+                               "/spoken.txt\"\n"
+                               "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
+                               "AddVoice \"en\" \"MALE1\" \"en\"\n";
     return WriteFile(folder + "/conf/speechd.conf", speechd) &&
            WriteFile(folder + "/conf/modules/record.conf", module);
 }
@@ -73,19 +73,27 @@ std::optional<SpeechService> StartSpeechService(const std::string& folder, std::
     SpeechService service{folder, folder + "/run/speechd.sock", -1};
     const std::vector<std::string> argv{ZORVIK_SPEECH_DISPATCHER,
                                         "--run-single",
-                                        "--timeout", "0",
-                                        "--config-dir", folder + "/conf",
-                                        "--module-dir", ZORVIK_SPEECH_MODULES,
-                                        "--log-dir", folder + "/log",
-                                        "--log-level", "5",
-                                        "--communication-method", "unix_socket",
-                                        "--socket-path", service.socket,
-                                        "--pid-file", folder + "/run/speechd.pid"};
-    const std::vector<std::string> environment = EnvironmentWith(
-        {"SPEECHD_ADDRESS", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"},
-        {"HOME=" + folder + "/home", "XDG_RUNTIME_DIR=" + folder + "/run"});
-    const std::optional<pid_t> pid = Spawn({argv, environment, folder, folder + "/stdout",
-                                            folder + "/stderr"});
+                                        "--timeout",
+                                        "0",
+                                        "--config-dir",
+                                        folder + "/conf",
+                                        "--module-dir",
+                                        ZORVIK_SPEECH_MODULES,
+                                        "--log-dir",
+                                        folder + "/log",
+                                        "--log-level",
+                                        "5",
+                                        "--communication-method",
+                                        "unix_socket",
+                                        "--socket-path",
+                                        service.socket,
+                                        "--pid-file",
+                                        folder + "/run/speechd.pid"};
+    const std::vector<std::string> environment =
+        EnvironmentWith({"SPEECHD_ADDRESS", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"},
+                        {"HOME=" + folder + "/home", "XDG_RUNTIME_DIR=" + folder + "/run"});
+    const std::optional<pid_t> pid =
+        Spawn({argv, environment, folder, folder + "/stdout", folder + "/stderr"});
     if (!pid) {
         why = "cannot start " + std::string(ZORVIK_SPEECH_DISPATCHER);
         return std::nullopt;

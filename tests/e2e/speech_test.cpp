@@ -18,8 +18,8 @@
 namespace e2e {
 namespace {
 
-constexpr std::array<const char*, kColourCount> kColourNames{
-    "black", "white", "red", "green", "yellow", "blue", "cyan", "magenta"};
+constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", "red",  "green",
+                                                             "yellow", "blue",  "cyan", "magenta"};
 constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kGameOver = "The game is over. Press n for a new game.";
 constexpr const char* kServiceGone =
@@ -65,8 +65,15 @@ void AddRowSentences(const Code& guess, const Score& score, int number, int& cho
     }
     row += ", " + std::to_string(score.colour) + " white.";
     const int left = kRowCount - number;
-    sentences.push_back(left == 0 ? row : row + " " + std::to_string(left) +
-                                              (left == 1 ? " row left." : " rows left."));
+    sentences.push_back(left == 0 ? row
+                                  : row + " " + std::to_string(left) +
+                                        (left == 1 ? " row left." : " rows left."));
+}
+
+// What the running game has mapped of its files, as /proc/PID/maps names
+// them.
+std::string MappedFiles(const Harness& harness) {
+    return harness.game ? ReadFile("/proc/" + std::to_string(*harness.game) + "/maps") : "";
 }
 
 std::vector<std::string> Texts(const std::vector<QueuedMessage>& messages, std::size_t from) {
@@ -137,13 +144,14 @@ protected:
 
 TEST_F(SpeechTest, AWonGameIsSaidInOrderAndTheEndOnce) {
     StartServiceAndGame();
+    EXPECT_NE(MappedFiles(harness_).find("libspeechd.so"), std::string::npos);
     std::vector<Turn> turns;
     ASSERT_TRUE(BreakCode(harness_, Controls::kKeys, turns));
     std::vector<std::string> expected{kNewGame};
     int chosen = 1;
     for (std::size_t index = 0; index < turns.size(); ++index) {
-        AddRowSentences(turns[index].guess, turns[index].score, static_cast<int>(index) + 1,
-                        chosen, expected);
+        AddRowSentences(turns[index].guess, turns[index].score, static_cast<int>(index) + 1, chosen,
+                        expected);
     }
     ExpectQueued(0, expected);
 
@@ -160,13 +168,13 @@ TEST_F(SpeechTest, AWonGameIsSaidInOrderAndTheEndOnce) {
     const int rows = static_cast<int>(turns.size());
     // Colour keys are locked after the end: the colour is the last peg's.
     const std::string chosen_now = kColourNames[turns.back().guess[kPegsPerRow - 1] - 1];
-    EXPECT_EQ(again.rfind("Chosen colour: " + chosen_now + ". You win in " +
-                              std::to_string(rows) + (rows == 1 ? " row. " : " rows. "),
+    EXPECT_EQ(again.rfind("Chosen colour: " + chosen_now + ". You win in " + std::to_string(rows) +
+                              (rows == 1 ? " row. " : " rows. "),
                           0),
               0u)
         << again;
-    const std::string last_row = "Row " + std::to_string(rows) + ": " +
-                                 Pegs(turns.back().guess) + ". 4 black.";
+    const std::string last_row =
+        "Row " + std::to_string(rows) + ": " + Pegs(turns.back().guess) + ". 4 black.";
     EXPECT_EQ(again.substr(again.size() - last_row.size()), last_row) << again;
     EXPECT_EQ(GameStderr(harness_), "");
 }
@@ -242,6 +250,21 @@ TEST_F(SpeechTest, AHungServiceHoldsUpNoMove) {
     HangSpeechService(*service_, false);
     // Once it goes on, it has every sentence, in order.
     ExpectQueued(0, expected);
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+TEST_F(SpeechTest, WithoutSpeakTheGameLoadsAndSaysNothing) {
+    harness_.arguments.clear();
+    StartServiceAndGame();
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, {1, 2, 3, 4}, score));
+    const std::string mapped = MappedFiles(harness_);
+    ASSERT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find("libspeechd"), std::string::npos);
+    EXPECT_EQ(mapped.find("libglib"), std::string::npos);
+    EXPECT_TRUE(QueuedMessages(*service_).empty());
+    EXPECT_EQ(ReadFile(service_->folder + "/log/speech-dispatcher.log").find("Adding client"),
+              std::string::npos);
     EXPECT_EQ(GameStderr(harness_), "");
 }
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -438,8 +438,8 @@ std::string AwaitLastLogEntry(Browser& browser, const std::string& start, const 
     }
 }
 
-constexpr std::array<const char*, kColourCount> kColourNames{
-    "black", "white", "red", "green", "yellow", "blue", "cyan", "magenta"};
+constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", "red",  "green",
+                                                             "yellow", "blue",  "cyan", "magenta"};
 
 std::string Pegs(const Code& code) {
     std::string text;
@@ -460,8 +460,9 @@ testing::AssertionResult ShowsOnlyTheCanvas(Browser& browser, const Frame& canva
     if (testing::AssertionResult crisp = ShowsCrispAt(browser, canvas, 1); !crisp) {
         return crisp;
     }
-    const std::optional<json> rect = Evaluate(
-        browser, "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); "
+    const std::optional<json> rect =
+        Evaluate(browser,
+                 "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); "
                  "return [r.left, r.top]; })()");
     const std::optional<Picture> shot = Screenshot(browser);
     if (!rect || !shot) {
@@ -491,8 +492,7 @@ TEST_F(WebPageTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     ASSERT_TRUE(canvas) << "no application named Zorvik Mind in the accessibility tree";
     const std::string description = ValueOf(*canvas, "description");
     for (const char* keys : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
-                             "Return submits", "r says", "n starts a new game",
-                             "Escape quits"}) {
+                             "Return submits", "r says", "n starts a new game", "Escape quits"}) {
         EXPECT_NE(description.find(keys), std::string::npos) << keys << " in: " << description;
     }
     bool focused = false;
@@ -526,8 +526,7 @@ TEST_F(WebPageTest, ATypedRowIsLoggedWithItsColoursAndMarkers) {
                                     ? "4 black. You win in 1 row."
                                     : std::to_string(score.exact) + " black, " +
                                           std::to_string(score.colour) + " white. 9 rows left.";
-    EXPECT_EQ(AwaitLastLogEntry(Page(), RowStart(1, guess), markers),
-              RowStart(1, guess) + markers);
+    EXPECT_EQ(AwaitLastLogEntry(Page(), RowStart(1, guess), markers), RowStart(1, guess) + markers);
     ASSERT_TRUE(ShowsOnlyTheCanvas(Page(), CaptureWindow(harness_)));
 
     // r says the whole state: the colour, the row now, the scored row.
