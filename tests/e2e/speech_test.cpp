@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,13 @@ TEST_F(SpeechTest, NoServiceAtTheStartIsToldOnceAndPlayGoesOn) {
     // for an address of the player's.
     harness_.game_environment = {"SPEECHD_ADDRESS=unix_socket:" + harness_.scratch +
                                  "/no-service.sock"};
+    // In the sanitizer build: the library keeps the reason it could not
+    // connect, which tests/lsan.supp lets pass, but only a full unwind
+    // through GLib (no frame pointers) shows that stack.
+    if (const char* leak_options = std::getenv("LSAN_OPTIONS")) {
+        harness_.game_environment.push_back(std::string("LSAN_OPTIONS=") + leak_options +
+                                            ":fast_unwind_on_malloc=0");
+    }
     ASSERT_TRUE(StartGameWindow(harness_));
     ASSERT_TRUE(AwaitBoard(harness_));
     ASSERT_TRUE(PointAtTitle(harness_));
