@@ -45,6 +45,35 @@ esac
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
+
+# Each stage's wall time, for the table printed at the end: a slow stage
+# shows at once, and so does the one that failed.
+timed_names=()
+timed_seconds=()
+command_started=$SECONDS
+timed() {
+    local name="$1" started=$SECONDS
+    shift
+    timed_names+=("$name")
+    timed_seconds+=(-1)  # still running: a failure stops the command here
+    "$@"
+    timed_seconds[-1]=$((SECONDS - started))
+}
+show_times() {
+    local index seconds
+    printf '\n== %s: the stages'"'"' times (%s cores)\n' "$this_release" "$jobs"
+    for index in "${!timed_names[@]}"; do
+        seconds=${timed_seconds[$index]}
+        if [ "$seconds" -lt 0 ]; then
+            printf '%7s  %s\n' failed "${timed_names[$index]}"
+        else
+            printf '%3d:%02d  %s\n' $((seconds / 60)) $((seconds % 60)) "${timed_names[$index]}"
+        fi
+    done
+    seconds=$((SECONDS - command_started))
+    printf '%3d:%02d  %s\n' $((seconds / 60)) $((seconds % 60)) "in all"
+}
+trap show_times EXIT
 # Ends the whole command, saying why: a stage that should run here cannot.
 cannot_run() {
     printf '\n== %s: FAILED: %s\n' "$this_release" "$1" >&2
@@ -211,8 +240,16 @@ fuzzing() {
 }
 
 package_check() {
-    stage "the Debian package, checked with this release's tools and built again to show it reproducible"
-    bash "$root/tests/package/check.sh" "$root/build-package-test"
+    # A root's release checks its validators; the rebuilds that show the
+    # package and the page reproducible run once, on the machine itself.
+    local only=()
+    if [ "$mode" = --release ]; then
+        only=(--validators-only)
+        stage "the Debian package, checked with this release's tools"
+    else
+        stage "the Debian package, checked with this release's tools and built again to show it reproducible"
+    fi
+    bash "$root/tests/package/check.sh" "${only[@]}" "$root/build-package-test"
 }
 
 # --- The roots ---------------------------------------------------------
@@ -286,39 +323,103 @@ run_in_release_root() {
     bash "$root/tools/debian-root.sh" remove "$roots/$release"
 }
 
-every_stage() {
-    mkdir -p "$roots"
-    trap remove_roots EXIT
-    # The roots download and unpack while this machine builds and tests.
-    local release
-    for release in $(other_releases); do
-        start_job "root-$release" prepare_root "$release"
+# The cores this command may use, one number a line (taskset's limit and
+# CI's show here, as they do in nproc).
+allowed_cores() {
+    local list range
+    list="$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)"
+    for range in ${list//,/ }; do
+        seq "${range%-*}" "${range#*-}"
     done
-    normal_build
-    compat_run
-    wayland_run
-    web_run
-    sanitizer_build
-    fuzzing
-    package_check
-    start_job package-install bash "$root/tests/package/install.sh" \
-        "$(cat "$root/build-package-test/deb")" "$root/build-package-test"
-    for release in $(other_releases); do
-        stage "waiting for the Debian $release root"
-        finish_job "root-$release"
-        run_in_release_root "$release"
-    done
-    stage "waiting for the package install test (6)"
-    finish_job package-install
-    cat "$roots/package-install.log"
-    trap - EXIT
 }
 
-bash "$root/tools/install-deps.sh"
+# The cores each root gets of its own when the roots run beside this
+# machine's stages, which keep the rest; with fewer than enough for both,
+# the roots run one after another once this machine's stages are done.
+cores_a_root=2
+fewest_cores_here=2
+
+# A root made and then run, in the background, on its own cores (a list
+# for taskset): the time of each step goes to $roots/RELEASE.times.
+root_beside() {
+    local release="$1" cores="$2" started=$SECONDS
+    taskset -cp "$cores" "$BASHPID" >/dev/null
+    prepare_root "$release"
+    echo "$((SECONDS - started))" >"$roots/$release.times"
+    started=$SECONDS
+    run_in_release_root "$release"
+    echo "$((SECONDS - started))" >>"$roots/$release.times"
+}
+
+every_stage() {
+    mkdir -p "$roots"
+    trap 'remove_roots; show_times' EXIT
+    local release releases cores
+    read -ra releases <<<"$(other_releases)"
+    mapfile -t cores < <(allowed_cores)
+    local beside=$((${#cores[@]} >= ${#releases[@]} * cores_a_root + fewest_cores_here))
+    if [ "$beside" -eq 1 ]; then
+        # Each root on cores of its own from the top of the list; this
+        # machine's stages keep the rest, and their jobs follow.
+        local index=${#cores[@]} list
+        for release in "${releases[@]}"; do
+            index=$((index - cores_a_root))
+            list="$(IFS=,; echo "${cores[*]:index:cores_a_root}")"
+            stage "Debian $release: a root of its own on cores $list, beside this machine's stages"
+            start_job "root-$release" root_beside "$release" "$list"
+        done
+        taskset -cp "$(IFS=,; echo "${cores[*]:0:index}")" $$ >/dev/null
+        jobs=$index
+    else
+        # The roots download and unpack while this machine builds and tests.
+        for release in "${releases[@]}"; do
+            start_job "root-$release" prepare_root "$release"
+        done
+    fi
+    here_stages
+    start_job package-install bash "$root/tests/package/install.sh" \
+        "$(cat "$root/build-package-test/deb")" "$root/build-package-test"
+    for release in "${releases[@]}"; do
+        stage "waiting for the Debian $release root"
+        if [ "$beside" -eq 1 ]; then
+            timed "Debian $release root, beside: waited for after the stages here" \
+                finish_job "root-$release"
+            local times
+            mapfile -t times <"$roots/$release.times"
+            timed_names+=("Debian $release root, beside: its packages"
+                          "Debian $release root, beside: tools/test.sh $(root_mode "$release")")
+            timed_seconds+=("${times[0]}" "${times[1]}")
+            sed -n "/the game loaded/p; /the stages' times/,\$p" "$roots/root-$release.log"
+        else
+            timed "Debian $release root: waiting for its packages" finish_job "root-$release"
+            timed "Debian $release root: tools/test.sh $(root_mode "$release")" \
+                run_in_release_root "$release"
+        fi
+    done
+    stage "waiting for the package install test (7)"
+    timed "7. the package installed in fresh roots: waited for" finish_job package-install
+    cat "$roots/package-install.log"
+    trap show_times EXIT
+}
+
+# Stages 1 to 6, or what of them a root runs.
+here_stages() {
+    timed "1. normal build and its tests" normal_build
+    [ "$mode" = --suite ] || timed "2. sdl12-compat beside classic SDL" compat_run
+    timed "3. Wayland client of sway" wayland_run
+    timed "W. web page" web_run
+    case "$mode" in
+        all | --here)
+            timed "4. sanitizer build and its tests" sanitizer_build
+            timed "5. fuzz targets" fuzzing
+            ;;
+    esac
+    [ "$mode" = --suite ] || timed "6. the Debian package" package_check
+}
+
+timed "installing packages" bash "$root/tools/install-deps.sh"
 case "$mode" in
     all) every_stage ;;
-    --here) normal_build; compat_run; wayland_run; web_run; sanitizer_build; fuzzing; package_check ;;
-    --release) normal_build; compat_run; wayland_run; web_run; package_check ;;
-    --suite) normal_build; wayland_run; web_run ;;
+    *) here_stages ;;
 esac
 stage "every stage passed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package checked with the tools of the release this runs on:
-#   tests/package/check.sh [SCRATCH]    (default build-package-test/)
+#   tests/package/check.sh [--validators-only] [SCRATCH]    (default build-package-test/)
 # Builds the package with tools/build-deb.sh (in build-deb/), then
 #   - lintian shows no error and no warning;
 #   - appstreamcli validates the metainfo with no error and no warning;
@@ -11,13 +11,21 @@
 #   - the package comes out the same, byte for byte, when built twice from
 #     copies of the checkout at other paths, later, under another umask
 #     and time zone (tests/reproducible/run.sh, in SCRATCH/reproducible/),
-#     and so does the web page's folder (tools/build-web.sh).
+#     and so does the web page's folder (tools/build-web.sh); left out
+#     with --validators-only, for a second release whose compilers build
+#     the same sources (tools/test.sh's roots), where only the validators
+#     differ.
 # Each release's validators know different rules (AppStream 0.16 on
 # Debian 12, 1.0 on Debian 13), so every release runs this on its own.
 # Their notes (lintian's and AppStream's "I:" lines) stay in SCRATCH's logs
 # and are printed. The package's path is written to SCRATCH/deb.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+rebuilds=yes
+if [ "${1:-}" = --validators-only ]; then
+    rebuilds=no
+    shift
+fi
 scratch=$(realpath -m "${1:-$source_dir/build-package-test}")
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
 
@@ -52,8 +60,10 @@ if [ -e "$source_dir/.git" ]; then
     [ "$changelog_date" = "$expected_date" ] ||
         fail "the changelog is dated \"$changelog_date\", not \"$expected_date\" (SOURCE_DATE_EPOCH $epoch)"
 fi
-bash "$source_dir/tests/reproducible/run.sh" "$scratch/reproducible" deb web ||
-    fail "the package or the web page is not reproducible"
+if [ "$rebuilds" = yes ]; then
+    bash "$source_dir/tests/reproducible/run.sh" "$scratch/reproducible" deb web ||
+        fail "the package or the web page is not reproducible"
+fi
 
 notes=$(grep -h '^I: ' "$scratch/lintian.log" "$scratch/appstream.log" || true)
 echo "package check ($release, lintian $(lintian --print-version)," \
