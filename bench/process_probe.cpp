@@ -19,7 +19,8 @@
 //   peak_rss_kib VmHWM from /proc/PID/status at the end of the window;
 //   with key presses, after the window: latency_median_ms and
 //   latency_p99_ms, from an X key press sent through XTEST (pointer on
-//   the window, the key b) to the return of the whole-screen update that
+//   the window, the key b, or in turn the keys ZORVIK_PROBE_KEYS names,
+//   X key names one space apart, such as "a z") to the return of the whole-screen update that
 //   shows it, over that many presses, 30 to 40 ms apart (spread so that
 //   a program polling every 10 ms meets them at every point of its
 //   cycle, not always at the same one), and latency_missed,
@@ -47,6 +48,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,15 +194,30 @@ struct Latency {
     int missed;
 };
 
-// Presses and releases b presses times over the window at the root
-// window's top left, timing each press to the update that follows it.
-// Negative figures when the display or an update is missing.
+// The keys to press in turn: those ZORVIK_PROBE_KEYS names, else b.
+std::vector<KeyCode> KeysToPress(Display* display) {
+    const char* named = std::getenv("ZORVIK_PROBE_KEYS");
+    std::istringstream names(named != nullptr ? named : "b");
+    std::vector<KeyCode> keys;
+    std::string name;
+    while (names >> name) {
+        keys.push_back(XKeysymToKeycode(display, XStringToKeysym(name.c_str())));
+    }
+    if (keys.empty()) {
+        keys.push_back(XKeysymToKeycode(display, XStringToKeysym("b")));
+    }
+    return keys;
+}
+
+// Presses and releases the keys in turn presses times over the window at
+// the root window's top left, timing each press to the update that
+// follows it. Negative figures when the display or an update is missing.
 Latency MeasureKeyLatency(int descriptor, int presses) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return {-1, -1, presses};
     }
-    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym("b"));
+    const std::vector<KeyCode> keys = KeysToPress(display);
     XTestFakeMotionEvent(display, -1, 240, 15, CurrentTime);
     XSync(display, False);
     usleep(kSettleMicroseconds);
@@ -209,6 +226,7 @@ Latency MeasureKeyLatency(int descriptor, int presses) {
     int missed = 0;
     std::minstd_rand spread(presses);
     for (int press = 0; press < presses; ++press) {
+        const KeyCode key = keys[press % keys.size()];
         const std::int64_t sent = NowNanoseconds();
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XFlush(display);

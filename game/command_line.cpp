@@ -9,12 +9,13 @@ constexpr const char* kGameName = "Zorvik Mind";
 constexpr const char* kHelpOption = "--help";
 constexpr const char* kVersionOption = "--version";
 constexpr const char* kLettersOption = "--letters";
+constexpr const char* kSpeakOption = "--speak";
 constexpr const char* kScaleOption = "--scale";
 constexpr const char* kScaleWithValue = "--scale=";
 
 // The keys match controls.h; the manual page and the README say the same.
 constexpr const char* kUsage =
-    "Usage: zorvik [--help | --version | [--letters] [--scale N]]\n"
+    "Usage: zorvik [--help | --version | [--letters] [--speak] [--scale N]]\n"
     "Break the hidden code of four coloured pegs in ten rows.\n"
     "\n"
     "Controls:\n"
@@ -24,6 +25,8 @@ constexpr const char* kUsage =
     "                   (or click the slot)\n"
     "  Return           submit a full row (or click Make Guess)\n"
     "  n                start a new game (or click New Game)\n"
+    "  r                say the chosen colour, the current row and every scored\n"
+    "                   row again (with --speak, or a screen reader in the page)\n"
     "  Escape           quit (or close the window)\n"
     "\n"
     "Options:\n"
@@ -31,6 +34,8 @@ constexpr const char* kUsage =
     "  --version        show the version and exit\n"
     "  --letters        play with each colour's key letter on its pegs, in the\n"
     "                   frame of the chosen colour and on the revealed code\n"
+    "  --speak          say every move and score aloud through the desktop's\n"
+    "                   speech service (speech-dispatcher)\n"
     "  --scale N        show each pixel of the 480 by 480 board as N by N pixels\n"
     "                   of the screen, N from 1 to 4 (by default the desktop's\n"
     "                   scale, from its Xft.dpi or its Wayland output)\n";
@@ -65,14 +70,18 @@ int ScaleFrom(const char* value) {
     return scale >= kSmallestScale && scale <= kLargestScale ? scale : 0;
 }
 
-// Reads the options that start the game: --letters and --scale, each at
-// most once.
+// Reads the options that start the game: --letters, --speak and --scale,
+// each at most once.
 CommandLineOutcome ReadGameOptions(int argc, const char* const* argv, std::FILE* error) {
     CommandLineOutcome outcome{true, 0};
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (Is(argument, kLettersOption) && !outcome.letters) {
             outcome.letters = true;
+            continue;
+        }
+        if (Is(argument, kSpeakOption) && !outcome.speak) {
+            outcome.speak = true;
             continue;
         }
         const bool joined =

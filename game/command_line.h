@@ -1,5 +1,5 @@
 // The options the game understands before it starts: --help, --version,
-// --letters and --scale N. With no argument the game just starts.
+// --letters, --speak and --scale N. With no argument the game just starts.
 #ifndef ZORVIK_GAME_COMMAND_LINE_H
 #define ZORVIK_GAME_COMMAND_LINE_H
 
@@ -16,6 +16,7 @@ struct CommandLineOutcome {
     bool start_game;
     int exit_status;       // meaningful only when start_game is false
     bool letters = false;  // --letters: the pegs carry their key letters
+    bool speak = false;    // --speak: every move said through the speech service
     int scale = 0;         // --scale N: N; 0 when not given (the desktop's own)
 };
 
@@ -25,9 +26,10 @@ inline constexpr int kUsageErrorStatus = 2;
 // Reads argv[1] to argv[argc - 1] (argv[0] is not read) and answers on
 // out and error, which the caller owns:
 // - no argument: writes nothing; the game starts;
-// - "--letters" and "--scale N" (or "--scale=N"), each at most once, in
-//   either order: writes nothing; the game starts with letters, at
-//   scale N (a whole number from kSmallestScale to kLargestScale);
+// - "--letters", "--speak" and "--scale N" (or "--scale=N"), each at
+//   most once, in any order: writes nothing; the game starts with
+//   letters, speaking, at scale N (a whole number from kSmallestScale to
+//   kLargestScale);
 // - "--help" alone: the usage and the controls on out; exit status 0;
 // - "--version" alone: "Zorvik Mind <version>" and a line end on out;
 //   exit status 0;

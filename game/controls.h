@@ -17,5 +17,8 @@ inline constexpr std::array<SDLKey, kPegsPerRow> kSlotKeys{SDLK_1, SDLK_2, SDLK_
 inline constexpr SDLKey kNewGameKey = SDLK_n;
 inline constexpr SDLKey kSubmitKey = SDLK_RETURN;
 inline constexpr SDLKey kQuitKey = SDLK_ESCAPE;
+// Says the whole state again (narration.h); it paints what any key
+// without a function paints.
+inline constexpr SDLKey kTellAgainKey = SDLK_r;
 
 #endif

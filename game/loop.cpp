@@ -3,11 +3,63 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls.h"
 #include "input.h"
 #include "platform.h"
 #include "start.h"
 
 namespace {
+
+// What a key-down does, for the narration, read from the keys held as
+// HandleKeyDown reads them; the start of a new game is told once it
+// has started.
+NarratedEvent NarratedKeys() {
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    NarratedEvent narrated{NarratedInput::kPlay};
+    if (keys[kTellAgainKey]) {
+        narrated.input = NarratedInput::kTellAgain;
+    } else if (keys[kSubmitKey]) {
+        narrated.input = NarratedInput::kSubmit;
+    }
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        narrated.slot_keys[index] = keys[kSlotKeys[index]] != 0;
+    }
+    return narrated;
+}
+
+bool OnPalette(int x, int y) {
+    for (const Area& cell : kPaletteCells) {
+        if (Contains(cell, x, y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OnCurrentRow(const GameState& state, int x, int y) {
+    if (GameIsOver(state)) {
+        return false;
+    }
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        if (Contains(Covered(SlotRect(index, RowTop(state.row))), x, y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a click does, for the narration: the pointer read as
+// HandleMouseButtonDown reads it, before it acts.
+NarratedEvent NarratedClick(const Session& session) {
+    int x = 0;
+    int y = 0;
+    ReadPointer(session.screen, x, y);
+    if (Contains(kMakeGuessButton.click, x, y)) {
+        return {NarratedInput::kSubmit};
+    }
+    const bool plays = OnPalette(x, y) || OnCurrentRow(session.state, x, y);
+    return {plays ? NarratedInput::kPlay : NarratedInput::kNothing};
+}
 
 EventResult NewGame(Session& session) {
     return StartSessionGame(session) == 1 ? EventResult::kWait : EventResult::kBoardFailed;
@@ -19,9 +71,11 @@ void LogActivation(const SDL_ActiveEvent& active) {
     }
 }
 
-EventResult OnKeyDown(Session& session) {
+EventResult OnKeyDown(Session& session, NarratedEvent& narrated) {
+    narrated = NarratedKeys();
     switch (HandleKeyDown(session.screen, session.colours, session.state, session.letters)) {
         case KeyOutcome::kNewGame:
+            narrated.input = NarratedInput::kNewGame;
             return NewGame(session);
         case KeyOutcome::kQuit:
             return EventResult::kEscape;
@@ -32,15 +86,43 @@ EventResult OnKeyDown(Session& session) {
     return EventResult::kWait;
 }
 
-EventResult OnMouseButtonDown(Session& session) {
+EventResult OnMouseButtonDown(Session& session, NarratedEvent& narrated) {
+    narrated = NarratedClick(session);
     if (HandleMouseButtonDown(session.screen, session.colours, session.state, session.letters) ==
         ClickOutcome::kNewGame) {
+        narrated.input = NarratedInput::kNewGame;
         return NewGame(session);
     }
     return EventResult::kWait;
 }
 
+EventResult Dispatch(const SDL_Event& event, Session& session, NarratedEvent& narrated) {
+    switch (event.type) {
+        case SDL_ACTIVEEVENT:
+            LogActivation(event.active);
+            return EventResult::kWait;
+        case SDL_KEYDOWN:
+            return OnKeyDown(session, narrated);
+        case SDL_MOUSEMOTION:
+            DrawMenu(session.screen, session.state);
+            return EventResult::kWait;
+        case SDL_MOUSEBUTTONDOWN:
+            return OnMouseButtonDown(session, narrated);
+        case SDL_QUIT:
+            return EventResult::kQuitRequested;
+        default:
+            return EventResult::kWait;
+    }
+}
+
 }  // namespace
+
+void TellNewGame(Session& session) {
+    const GameState state = session.state;
+    Sentence sentence;
+    Narrate(state, state, {NarratedInput::kNewGame}, session.narration, sentence);
+    Say(session.voice, sentence.data());
+}
 
 Sint32 StartSessionGame(Session& session) {
     if (StartGame(session.screen, session.board_path, session.state) != 1) {
@@ -55,22 +137,15 @@ Sint32 StartSessionGame(Session& session) {
 }
 
 EventResult HandleEvent(const SDL_Event& event, Session& session) {
-    switch (event.type) {
-        case SDL_ACTIVEEVENT:
-            LogActivation(event.active);
-            return EventResult::kWait;
-        case SDL_KEYDOWN:
-            return OnKeyDown(session);
-        case SDL_MOUSEMOTION:
-            DrawMenu(session.screen, session.state);
-            return EventResult::kWait;
-        case SDL_MOUSEBUTTONDOWN:
-            return OnMouseButtonDown(session);
-        case SDL_QUIT:
-            return EventResult::kQuitRequested;
-        default:
-            return EventResult::kWait;
+    const GameState before = session.state;
+    NarratedEvent narrated{};
+    const EventResult result = Dispatch(event, session, narrated);
+    if (result == EventResult::kWait) {
+        Sentence sentence;
+        Narrate(before, session.state, narrated, session.narration, sentence);
+        Say(session.voice, sentence.data());
     }
+    return result;
 }
 
 int RunEventLoop(Session& session, const EventWait& wait) {

@@ -4,6 +4,7 @@
 #define ZORVIK_GAME_LOOP_H
 
 #include "game.h"
+#include "narration.h"
 #include "peg_letters.h"
 #include "platform.h"
 
@@ -14,6 +15,8 @@ struct Session {
     GameState state;
     const char* board_path;
     PegLetters letters = PegLetters::kNone;  // kShown with --letters, for the whole run
+    Voice voice{};                           // OpenVoice's, for the whole run
+    Narration narration{};                   // the scored rows and what has been told
 };
 
 enum class EventResult {
@@ -26,13 +29,21 @@ enum class EventResult {
 // Starts a game with StartGame on the session's screen, board and state.
 // With letters shown, then paints the selection indicator in the chosen
 // colour (black, as the board picture has it) with its letter and
-// updates the whole screen. Returns StartGame's result, 1 or 0.
+// updates the whole screen. Returns StartGame's result, 1 or 0. Says
+// nothing: the caller tells of the new game.
 Sint32 StartSessionGame(Session& session);
+
+// Says that a new game has started (the first one, which main starts),
+// through the session's voice, and forgets the last game's rows.
+void TellNewGame(Session& session);
 
 // Handles one event: key-downs, pointer motion and button presses go to
 // the input handlers (and a new game to StartGame), activation changes
 // of the application are logged on standard output, everything else is
-// ignored. Reads only the event's type and an activation's gain and state.
+// ignored. Reads only the event's type and an activation's gain and state
+// (and, for the narration, the keys held and the pointer, as the
+// handlers do). When the game goes on, says what the event did (Narrate)
+// through the session's voice.
 EventResult HandleEvent(const SDL_Event& event, Session& session);
 
 // Waits for events with WaitForEvent and handles them one at a time, in

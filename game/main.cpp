@@ -4,7 +4,7 @@
 // start-up or load failure, through the platform's EndRun; SDL_Quit runs
 // at every exit once SDL is up.
 // --help and --version answer and return 0, and a command line that is
-// not understood returns 2, all before SDL starts; --letters and
+// not understood returns 2, all before SDL starts; --letters, --speak and
 // --scale N start the game.
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
     if (StartSessionGame(session) != 1) {
         return EndRun(-1);
     }
+    session.voice = OpenVoice(command_line.speak);
+    TellNewGame(session);
     const int result = RunEventLoop(session, StartEventWait(start_mask, screen));
+    CloseVoice(session.voice);
     if (result == 0) {
         SDL_FreeSurface(font);
         SDL_FreeSurface(screen);  // SDL leaves its own video surface alone here

@@ -9,7 +9,8 @@
 #include <SDL.h>
 
 // The chosen platform's StartMask (what PrepareProcess hands on to
-// StartEventWait) and EventWait (the record of one wait for events).
+// StartEventWait), EventWait (the record of one wait for events) and
+// Voice (what Say speaks through).
 #include "platform_types.h"
 
 // First thing in main, before SDL_Init. The desktop blocks SIGINT and
@@ -81,6 +82,28 @@ bool ShowPass(SDL_Surface* screen);
 // is blended channel by channel at every blit.
 SDL_Surface* ToDisplayFormat(SDL_Surface* picture);
 SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture);
+
+// Once, after the window is up: the voice the game's sentences are said
+// through, owned by the caller until CloseVoice. The desktop, with speak
+// (--speak), loads speech-dispatcher's client library and connects to the
+// service; when that fails it writes one line on standard error ("Speech
+// is not available: <reason>; playing on without it.") and returns a
+// voice that says nothing. Without speak it loads and connects to
+// nothing. The page's voice is always its live region; speak means
+// nothing there.
+Voice OpenVoice(bool speak);
+
+// Says sentence (zero-terminated, one line of English; empty: nothing) at
+// once, cutting off the one still being said. Never waits for the
+// service, and never writes to standard output. The desktop speaks it
+// with text priority; when the service has gone away or fails, it writes
+// the one line of OpenVoice on standard error, and says nothing more for
+// the rest of the run. The page appends it to its live region (role log,
+// polite), which keeps the last hundred sentences.
+void Say(Voice& voice, const char* sentence);
+
+// Closes the voice's connection, if it has one; it then says nothing.
+void CloseVoice(Voice& voice);
 
 // Last thing in main, with the status it returns: the desktop returns it
 // as it is; the page shows the player that the game has ended and offers

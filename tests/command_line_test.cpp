@@ -44,11 +44,12 @@ std::string Refusal(const std::string& argument) {
     return "zorvik: unexpected argument '" + argument + "'; try 'zorvik --help'\n";
 }
 
-TEST(CommandLine, NoArgumentLettersOrAScaleStartsTheGameSilently) {
+TEST(CommandLine, NoArgumentLettersSpeechOrAScaleStartsTheGameSilently) {
     struct Start {
         std::vector<const char*> arguments;
         bool letters;
         int scale;  // 0: the desktop's
+        bool speak = false;
     };
     const Start kStarts[] = {
         {{}, false, 0},
@@ -58,12 +59,17 @@ TEST(CommandLine, NoArgumentLettersOrAScaleStartsTheGameSilently) {
         {{"--scale=2"}, false, 2},
         {{"--letters", "--scale", "3"}, true, 3},
         {{"--scale=2", "--letters"}, true, 2},
+        {{"--speak"}, false, 0, true},
+        {{"--speak", "--letters"}, true, 0, true},
+        {{"--scale", "2", "--speak"}, false, 2, true},
+        {{"--letters", "--speak", "--scale=3"}, true, 3, true},
     };
     for (const Start& start : kStarts) {
         const Answer answer = Read(start.arguments);
         SCOPED_TRACE(testing::PrintToString(start.arguments));
         EXPECT_TRUE(answer.outcome.start_game);
         EXPECT_EQ(answer.outcome.letters, start.letters);
+        EXPECT_EQ(answer.outcome.speak, start.speak);
         EXPECT_EQ(answer.outcome.scale, start.scale);
         EXPECT_EQ(answer.out, "");
         EXPECT_EQ(answer.error, "");
@@ -83,7 +89,8 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
     EXPECT_FALSE(answer.outcome.start_game);
     EXPECT_EQ(answer.outcome.exit_status, 0);
     EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.out.rfind("Usage: zorvik [--help | --version | [--letters] [--scale N]]\n", 0),
+    EXPECT_EQ(answer.out.rfind(
+                  "Usage: zorvik [--help | --version | [--letters] [--speak] [--scale N]]\n", 0),
               0u)
         << answer.out;
     // The keys as the game reads them; letters and digits are their own
@@ -102,9 +109,12 @@ TEST(CommandLine, HelpGivesTheUsageAndTheControls) {
         "\n  Return           submit a full row",
         std::string("\n  ") + static_cast<char>(kNewGameKey) + "                start a new game",
         "\n  Escape           quit",
+        std::string("\n  ") + static_cast<char>(kTellAgainKey) +
+            "                say the chosen colour, the current row and every scored",
         "\n  --help ",
         "\n  --version ",
         "\n  --letters        play with each colour's key letter on its pegs",
+        "\n  --speak          say every move and score aloud through the desktop's",
         "\n  --scale N        show each pixel of the 480 by 480 board as N by N pixels",
     };
     for (const std::string& line : lines) {
@@ -134,6 +144,9 @@ TEST(CommandLine, AnythingElseIsNamedOnStandardErrorWithStatusTwo) {
         {{"--letters", "--letters"}, "--letters"},
         {{"--letter"}, "--letter"},
         {{"--letters=yes"}, "--letters=yes"},
+        {{"--speak", "--speak"}, "--speak"},
+        {{"--speak=yes"}, "--speak=yes"},
+        {{"--speak", "--help"}, "--help"},
         {{"--scale", "2", "--scale", "2"}, "--scale"},
         {{"--scale=2", "--scale=3"}, "--scale=3"},
         {{"--scale", "2", "3"}, "3"},

@@ -17,6 +17,8 @@ void zorvik_wait_for_input();
 void zorvik_next_frame();
 // Tells the page that the game has ended with status.
 void zorvik_ended(int status);
+// Hands the page a sentence for its live region (say.js).
+void zorvik_say(const char* sentence);
 }
 
 namespace {
@@ -93,6 +95,16 @@ bool ShowPass(SDL_Surface* screen) {
 // would only copy the picture.
 SDL_Surface* ToDisplayFormat(SDL_Surface* picture) { return picture; }
 SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture) { return picture; }
+
+Voice OpenVoice(bool) { return Voice{}; }
+
+void Say(Voice&, const char* sentence) {
+    if (sentence[0] != '\0') {
+        zorvik_say(sentence);
+    }
+}
+
+void CloseVoice(Voice&) {}
 
 int EndRun(int status) {
     // Emscripten's console shows a line only once it has ended, and

@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "zorvik: unexpected argument '--help'"},
         // Accepted: the game starts SDL, which fails here.
         Invocation{"Letters", {"--letters"}, 255, false, "Could not initialize SDL: "},
+        Invocation{"Speak", {"--speak", "--letters"}, 255, false, "Could not initialize SDL: "},
         // The reference: no argument starts SDL, which fails here.
         Invocation{"NoArgument", {}, 255, false, "Could not initialize SDL: "}),
     [](const testing::TestParamInfo<Invocation>& info) { return std::string(info.param.name); });

@@ -231,10 +231,13 @@ testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::s
 std::vector<std::string> GameEnvironment(const Harness& harness) {
     // The game itself reads no variable; these pin SDL to the X server,
     // or to the compositor (SDL 2 would take X11 where it can).
+    std::vector<std::string> added = harness.game_environment;
     if (harness.compositor) {
-        return CompositorEnvironment(*harness.compositor, {"SDL_VIDEODRIVER=wayland"});
+        added.push_back("SDL_VIDEODRIVER=wayland");
+        return CompositorEnvironment(*harness.compositor, added);
     }
-    return EnvironmentWith({"SDL_VIDEODRIVER"}, {"DISPLAY=" + harness.server->display});
+    added.push_back("DISPLAY=" + harness.server->display);
+    return EnvironmentWith({"SDL_VIDEODRIVER"}, added);
 }
 
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {

@@ -51,6 +51,9 @@ struct Harness {
     Frame board;  // the board picture as the window shows it
     // Options the game is started with, after its name (e.g. "--letters").
     std::vector<std::string> arguments;
+    // NAME=value entries put into a desktop game's environment beside
+    // the display's (e.g. the speech service's address).
+    std::vector<std::string> game_environment;
     // Set before SetUpHarness, for a HiDPI desktop. scale: the device
     // pixels a side of each game pixel the window should show, which the
     // X server's screen is made room for (a window 480 times scale
@@ -100,7 +103,8 @@ testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::s
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment);
 
 // The environment of a game on the harness's X server, or on its
-// compositor as a Wayland client (SDL_VIDEODRIVER=wayland, no DISPLAY).
+// compositor as a Wayland client (SDL_VIDEODRIVER=wayland, no DISPLAY),
+// with the harness's game_environment.
 std::vector<std::string> GameEnvironment(const Harness& harness);
 
 // Copies both pictures, puts the pointer at the screen's bottom-right

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -339,6 +341,262 @@ INSTANTIATE_TEST_SUITE_P(Ways, WebPageAgainTest,
                          [](const testing::TestParamInfo<Again>& info) {
                              return std::string(info.param.name);
                          });
+
+// --- Screen readers -------------------------------------------------------
+
+// The page as the browser's accessibility tree shows it to a screen
+// reader (Accessibility.getFullAXTree), its nodes by id.
+struct AccessibilityTree {
+    std::map<std::string, json> nodes;
+};
+
+std::optional<AccessibilityTree> ReadAccessibilityTree(Browser& browser) {
+    if (!Call(browser, "Accessibility.enable")) {
+        return std::nullopt;
+    }
+    const std::optional<json> tree = Call(browser, "Accessibility.getFullAXTree");
+    if (!tree || !tree->contains("nodes")) {
+        return std::nullopt;
+    }
+    AccessibilityTree read;
+    for (const json& node : (*tree)["nodes"]) {
+        read.nodes[node["nodeId"].get<std::string>()] = node;
+    }
+    return read;
+}
+
+std::string ValueOf(const json& node, const char* field) {
+    if (!node.contains(field) || !node[field].contains("value")) {
+        return "";
+    }
+    const json& value = node[field]["value"];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The first node of role with name (any name when name is empty).
+std::optional<json> FindNode(const AccessibilityTree& tree, const std::string& role,
+                             const std::string& name = "") {
+    for (const auto& [id, node] : tree.nodes) {
+        if (ValueOf(node, "role") == role && (name.empty() || ValueOf(node, "name") == name)) {
+            return node;
+        }
+    }
+    return std::nullopt;
+}
+
+// The text a node's static texts hold, in order.
+std::string TextOf(const AccessibilityTree& tree, const json& node) {
+    if (ValueOf(node, "role") == "StaticText") {
+        return ValueOf(node, "name");
+    }
+    std::string text;
+    if (node.contains("childIds")) {
+        for (const json& child : node["childIds"]) {
+            const auto found = tree.nodes.find(child.get<std::string>());
+            if (found != tree.nodes.end()) {
+                text += TextOf(tree, found->second);
+            }
+        }
+    }
+    return text;
+}
+
+// The entries of the page's log, as the tree shows them, oldest first.
+std::vector<std::string> LogEntries(const AccessibilityTree& tree) {
+    std::vector<std::string> entries;
+    const std::optional<json> log = FindNode(tree, "log");
+    if (!log || !log->contains("childIds")) {
+        return entries;
+    }
+    for (const json& child : (*log)["childIds"]) {
+        const auto found = tree.nodes.find(child.get<std::string>());
+        if (found != tree.nodes.end()) {
+            entries.push_back(TextOf(tree, found->second));
+        }
+    }
+    return entries;
+}
+
+// Waits until the log's last entry, as the tree shows it, starts with
+// start and ends with end; returns the last entry seen.
+std::string AwaitLastLogEntry(Browser& browser, const std::string& start, const std::string& end) {
+    const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
+    std::string last;
+    for (;;) {
+        if (const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(browser)) {
+            const std::vector<std::string> entries = LogEntries(*tree);
+            last = entries.empty() ? "" : entries.back();
+            if (last.rfind(start, 0) == 0 && last.size() >= end.size() &&
+                last.compare(last.size() - end.size(), end.size(), end) == 0) {
+                return last;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return last;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", "red",  "green",
+                                                             "yellow", "blue",  "cyan", "magenta"};
+
+std::string Pegs(const Code& code) {
+    std::string text;
+    for (int colour : code) {
+        text += std::string(text.empty() ? "" : ", ") + kColourNames[colour - 1];
+    }
+    return text;
+}
+
+std::string RowStart(int number, const Code& guess) {
+    return "Row " + std::to_string(number) + ": " + Pegs(guess) + ". ";
+}
+
+// The screenshot shows the canvas to the pixel and, around it, the
+// page's background alone: neither the log nor the keys' description
+// shows.
+testing::AssertionResult ShowsOnlyTheCanvas(Browser& browser, const Frame& canvas) {
+    if (testing::AssertionResult crisp = ShowsCrispAt(browser, canvas, 1); !crisp) {
+        return crisp;
+    }
+    const std::optional<json> rect =
+        Evaluate(browser,
+                 "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); "
+                 "return [r.left, r.top]; })()");
+    const std::optional<Picture> shot = Screenshot(browser);
+    if (!rect || !shot) {
+        return testing::AssertionFailure() << browser.error;
+    }
+    const int left = static_cast<int>(std::lround((*rect)[0].get<double>()));
+    const int top = static_cast<int>(std::lround((*rect)[1].get<double>()));
+    const Colour background{0x20, 0x20, 0x20};
+    for (int y = 0; y < shot->height; ++y) {
+        for (int x = 0; x < shot->width; ++x) {
+            const bool on_canvas =
+                x >= left && x < left + kWindowSize && y >= top && y < top + kWindowSize;
+            if (!on_canvas && !(shot->At(x, y) == background)) {
+                return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows "
+                                                   << shot->At(x, y) << " beside the board";
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(WebPageTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
+    ASSERT_TRUE(OpenGame());
+    const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
+    ASSERT_TRUE(tree) << Page().error;
+    const std::optional<json> canvas = FindNode(*tree, "application", "Zorvik Mind");
+    ASSERT_TRUE(canvas) << "no application named Zorvik Mind in the accessibility tree";
+    const std::string description = ValueOf(*canvas, "description");
+    for (const char* keys : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
+                             "Return submits", "r says", "n starts a new game", "Escape quits"}) {
+        EXPECT_NE(description.find(keys), std::string::npos) << keys << " in: " << description;
+    }
+    bool focused = false;
+    for (const json& property : (*canvas).value("properties", json::array())) {
+        focused = focused || (property["name"] == "focused" && property["value"]["value"] == true);
+    }
+    EXPECT_TRUE(focused) << canvas->dump();
+    // The end's and the failures' texts go into a status, a live region
+    // there from the start, which the screen reader reads out.
+    EXPECT_TRUE(FindNode(*tree, "status")) << "no status for the page's message";
+    ASSERT_TRUE(ShowsOnlyTheCanvas(Page(), harness_.board));
+    ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
+    ASSERT_TRUE(WaitForGameEnd(harness_));
+    ASSERT_TRUE(KeyUp(harness_.input, "Escape"));
+    const std::optional<AccessibilityTree> ended = ReadAccessibilityTree(Page());
+    ASSERT_TRUE(ended) << Page().error;
+    const std::optional<json> status = FindNode(*ended, "status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(TextOf(*ended, *status), kEndedMessage);
+}
+
+TEST_F(WebPageTest, ATypedRowIsLoggedWithItsColoursAndMarkers) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PointAtTitle(harness_));
+    EXPECT_EQ(AwaitLastLogEntry(Page(), "New game: ", "."),
+              "New game: ten rows to find four pegs of eight colours.");
+    const Code guess{3, 4, 6, 5};
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, guess, score));
+    const std::string markers = score.exact == kPegsPerRow
+                                    ? "4 black. You win in 1 row."
+                                    : std::to_string(score.exact) + " black, " +
+                                          std::to_string(score.colour) + " white. 9 rows left.";
+    EXPECT_EQ(AwaitLastLogEntry(Page(), RowStart(1, guess), markers), RowStart(1, guess) + markers);
+    ASSERT_TRUE(ShowsOnlyTheCanvas(Page(), CaptureWindow(harness_)));
+
+    // r says the whole state: the colour, the row now, the scored row.
+    ASSERT_TRUE(KeyDown(harness_.input, "r") && KeyUp(harness_.input, "r"));
+    const std::string again = AwaitLastLogEntry(Page(), "Chosen colour: yellow.", "white.");
+    EXPECT_NE(again.find(RowStart(1, guess) + std::to_string(score.exact) + " black"),
+              std::string::npos)
+        << again;
+}
+
+TEST_F(WebPageTest, AWonGameEndsItsLogWithTheWin) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PointAtTitle(harness_));
+    std::vector<Turn> turns;
+    ASSERT_TRUE(BreakCode(harness_, Controls::kKeys, turns));
+    const int rows = static_cast<int>(turns.size());
+    const std::string end =
+        "4 black. You win in " + std::to_string(rows) + (rows == 1 ? " row." : " rows.");
+    EXPECT_EQ(AwaitLastLogEntry(Page(), RowStart(rows, turns.back().guess), end),
+              RowStart(rows, turns.back().guess) + end);
+}
+
+TEST_F(WebPageTest, ALostGameEndsItsLogWithTheCode) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PointAtTitle(harness_));
+    // Rows that fit no score shown so far, so that none breaks the code
+    // but by chance; a game won so is played again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(StartNewGame(harness_, Controls::kKeys));
+            ASSERT_TRUE(PointAtTitle(harness_));
+        }
+        std::vector<Code> candidates = AllCodes();
+        bool won = false;
+        Code guess{};
+        for (int number = 1; number <= kRowCount && !won; ++number) {
+            guess = WrongGuess(candidates, attempt * kRowCount + number);
+            Score score{};
+            ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount + 1 - number, guess, score));
+            candidates = KeepConsistent(candidates, guess, score);
+            won = score.exact == kPegsPerRow;
+        }
+        if (won) {
+            continue;
+        }
+        const std::optional<Frame> ended = WaitForWindow(
+            harness_, [](const Frame& frame) { return ReadRevealedCode(frame).has_value(); });
+        ASSERT_TRUE(ended) << "no revealed code";
+        const std::string end = "You lose. The code was " + Pegs(*ReadRevealedCode(*ended)) + ".";
+        const std::string last = AwaitLastLogEntry(Page(), RowStart(kRowCount, guess), end);
+        EXPECT_EQ(last.rfind(RowStart(kRowCount, guess), 0), 0u) << last;
+        EXPECT_EQ(last.substr(last.size() - std::min(last.size(), end.size())), end) << last;
+        EXPECT_TRUE(ShowsOnlyTheCanvas(Page(), *ended));
+        return;
+    }
+    FAIL() << kAttempts << " games in a row won by rows meant to miss";
+}
+
+TEST_F(WebPageTest, TheLogKeepsTheLastHundredEntries) {
+    ASSERT_TRUE(OpenGame());
+    // The page's Say, as the game calls it, a hundred and fifty times.
+    ASSERT_TRUE(Evaluate(Page(), "for (let i = 1; i <= 150; ++i) Module.say('Entry ' + i + '.');"));
+    const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
+    ASSERT_TRUE(tree) << Page().error;
+    const std::vector<std::string> entries = LogEntries(*tree);
+    ASSERT_EQ(entries.size(), 100u);
+    EXPECT_EQ(entries.front(), "Entry 51.");
+    EXPECT_EQ(entries.back(), "Entry 150.");
+}
 
 // --- Offline and installing -----------------------------------------------
 

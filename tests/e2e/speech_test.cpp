@@ -1,0 +1,301 @@
+// Whole games played with the keys under --speak, against a private
+// speech-dispatcher: the service receives every sentence of a won and of
+// a lost game, in order and with text priority, as its own log reports
+// them. A service that goes away during play, or is not there at the
+// start, leaves the game playing on, silent, after one line on standard
+// error.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "codebreaker.h"
+#include "harness.h"
+#include "play.h"
+#include "speech_service.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", "red",  "green",
+                                                             "yellow", "blue",  "cyan", "magenta"};
+constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
+constexpr const char* kGameOver = "The game is over. Press n for a new game.";
+constexpr const char* kServiceGone =
+    "Speech is not available: the speech service has gone away; playing on without it.\n";
+constexpr int kTextPriority = 3;
+constexpr std::chrono::milliseconds kSpeechTimeout{10000};
+// Games a loss may take: a row meant to miss can still break the code.
+constexpr int kAttempts = 3;
+
+std::string Pegs(const Code& code) {
+    std::string text;
+    for (int colour : code) {
+        text += std::string(text.empty() ? "" : ", ") + kColourNames[colour - 1];
+    }
+    return text;
+}
+
+std::string Capitalised(std::string text) {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// What a row played with the keys says: each colour as it is chosen
+// (when it is not the chosen one already), each peg as it is placed, and
+// the row's score; the last row of a game, how it ended.
+void AddRowSentences(const Code& guess, const Score& score, int number, int& chosen,
+                     std::vector<std::string>& sentences) {
+    for (int slot = 0; slot < kPegsPerRow; ++slot) {
+        const int colour = guess[slot];
+        if (colour != chosen) {
+            sentences.push_back(Capitalised(kColourNames[colour - 1]) + ".");
+            chosen = colour;
+        }
+        sentences.push_back("Slot " + std::to_string(slot + 1) + ", " + kColourNames[colour - 1] +
+                            ".");
+    }
+    std::string row = "Row " + std::to_string(number) + ": " + Pegs(guess) + ". " +
+                      std::to_string(score.exact) + " black";
+    if (score.exact == kPegsPerRow) {
+        sentences.push_back(row + ". You win in " + std::to_string(number) +
+                            (number == 1 ? " row." : " rows."));
+        return;
+    }
+    row += ", " + std::to_string(score.colour) + " white.";
+    const int left = kRowCount - number;
+    sentences.push_back(left == 0 ? row
+                                  : row + " " + std::to_string(left) +
+                                        (left == 1 ? " row left." : " rows left."));
+}
+
+// What the running game has mapped of its files, as /proc/PID/maps names
+// them.
+std::string MappedFiles(const Harness& harness) {
+    return harness.game ? ReadFile("/proc/" + std::to_string(*harness.game) + "/maps") : "";
+}
+
+std::vector<std::string> Texts(const std::vector<QueuedMessage>& messages, std::size_t from) {
+    std::vector<std::string> texts;
+    for (std::size_t index = from; index < messages.size(); ++index) {
+        texts.push_back(messages[index].text);
+    }
+    return texts;
+}
+
+class SpeechTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string reason = ReasonToSkip(); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        if (UsesWeb()) {
+            GTEST_SKIP() << "a page has no --speak: its sentences go to its live region "
+                            "(web_page_test.cpp)";
+        }
+        if (UsesWayland()) {
+            GTEST_SKIP() << "the speech service and the game run as one user here, under X";
+        }
+        if (const std::string reason = SpeechReasonToSkip(); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        ASSERT_TRUE(SetUpHarness(harness_, true));
+        harness_.arguments = {"--speak"};
+    }
+    void TearDown() override {
+        if (service_) {
+            StopSpeechService(*service_);
+        }
+        TearDownHarness(harness_);
+    }
+
+    void StartServiceAndGame() {
+        std::string why;
+        service_ = StartSpeechService(harness_.scratch + "/speech", why);
+        ASSERT_TRUE(service_) << why;
+        harness_.game_environment = {SpeechAddress(*service_)};
+        ASSERT_TRUE(StartGameWindow(harness_));
+        ASSERT_TRUE(AwaitBoard(harness_));
+        ASSERT_TRUE(PointAtTitle(harness_));
+    }
+
+    // Waits until the service has queued count messages and checks the
+    // ones from first on against expected.
+    void ExpectQueued(std::size_t first, const std::vector<std::string>& expected) {
+        const std::vector<QueuedMessage> messages =
+            AwaitQueuedMessages(*service_, first + expected.size(), kSpeechTimeout);
+        EXPECT_EQ(Texts(messages, first), expected);
+        for (const QueuedMessage& message : messages) {
+            EXPECT_EQ(message.priority, kTextPriority) << message.text;
+        }
+    }
+
+    // The code the window reveals once the game has ended.
+    std::optional<Code> RevealedCode() {
+        const std::optional<Frame> ended = WaitForWindow(
+            harness_, [](const Frame& frame) { return ReadRevealedCode(frame).has_value(); });
+        return ended ? ReadRevealedCode(*ended) : std::nullopt;
+    }
+
+    Harness harness_;
+    std::optional<SpeechService> service_;
+};
+
+TEST_F(SpeechTest, AWonGameIsSaidInOrderAndTheEndOnce) {
+    StartServiceAndGame();
+    EXPECT_NE(MappedFiles(harness_).find("libspeechd.so"), std::string::npos);
+    std::vector<Turn> turns;
+    ASSERT_TRUE(BreakCode(harness_, Controls::kKeys, turns));
+    std::vector<std::string> expected{kNewGame};
+    int chosen = 1;
+    for (std::size_t index = 0; index < turns.size(); ++index) {
+        AddRowSentences(turns[index].guess, turns[index].score, static_cast<int>(index) + 1, chosen,
+                        expected);
+    }
+    ExpectQueued(0, expected);
+
+    // A whole row tried after the end is told once; r then says the
+    // whole state, the last scored row with its four black markers.
+    ASSERT_TRUE(TryToPlay(harness_, Controls::kKeys, kRowCount - static_cast<int>(turns.size()),
+                          {1, 2, 3, 4}));
+    ASSERT_TRUE(KeyDown(harness_.input, "r") && KeyUp(harness_.input, "r"));
+    const std::vector<QueuedMessage> after =
+        AwaitQueuedMessages(*service_, expected.size() + 2, kSpeechTimeout);
+    ASSERT_EQ(after.size(), expected.size() + 2);
+    EXPECT_EQ(after[expected.size()].text, kGameOver);
+    const std::string again = after[expected.size() + 1].text;
+    const int rows = static_cast<int>(turns.size());
+    // Colour keys are locked after the end: the colour is the last peg's.
+    const std::string chosen_now = kColourNames[turns.back().guess[kPegsPerRow - 1] - 1];
+    EXPECT_EQ(again.rfind("Chosen colour: " + chosen_now + ". You win in " + std::to_string(rows) +
+                              (rows == 1 ? " row. " : " rows. "),
+                          0),
+              0u)
+        << again;
+    const std::string last_row =
+        "Row " + std::to_string(rows) + ": " + Pegs(turns.back().guess) + ". 4 black.";
+    EXPECT_EQ(again.substr(again.size() - last_row.size()), last_row) << again;
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+TEST_F(SpeechTest, ALostGameIsSaidInOrderWithTheCode) {
+    StartServiceAndGame();
+    bool lost = false;
+    std::size_t first = 0;  // the first message of the game being played
+    for (int attempt = 0; attempt < kAttempts && !lost && !HasFailure(); ++attempt) {
+        if (attempt > 0) {
+            first = QueuedMessages(*service_).size();
+            ASSERT_TRUE(StartNewGame(harness_, Controls::kKeys));
+            ASSERT_TRUE(PointAtTitle(harness_));
+        }
+        std::vector<std::string> expected{kNewGame};
+        std::vector<Code> candidates = AllCodes();
+        int chosen = 1;
+        bool won = false;
+        for (int number = 1; number <= kRowCount && !won; ++number) {
+            const Code guess = WrongGuess(candidates, attempt * kRowCount + number);
+            Score score{};
+            ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount + 1 - number, guess, score));
+            AddRowSentences(guess, score, number, chosen, expected);
+            candidates = KeepConsistent(candidates, guess, score);
+            won = score.exact == kPegsPerRow;
+        }
+        if (!won) {
+            const std::optional<Code> code = RevealedCode();
+            ASSERT_TRUE(code) << "no revealed code";
+            expected.back() += " You lose. The code was " + Pegs(*code) + ".";
+            lost = true;
+        }
+        ExpectQueued(first, expected);
+    }
+    EXPECT_TRUE(lost) << kAttempts << " games in a row won by rows meant to miss";
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+TEST_F(SpeechTest, AServiceGoneDuringPlayIsToldOnceAndPlayGoesOn) {
+    StartServiceAndGame();
+    ExpectQueued(0, {kNewGame});
+    StopSpeechService(*service_);
+    service_.reset();
+    // Two whole rows after the service has gone: each is scored on the
+    // board as always.
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, {1, 2, 3, 4}, score));
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount - 1, {5, 6, 7, 8}, score));
+    ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
+    const std::optional<Ending> ending = WaitForGameEnd(harness_);
+    ASSERT_TRUE(ending);
+    EXPECT_TRUE(ending->exited);
+    EXPECT_EQ(ending->code, 0);
+    EXPECT_EQ(GameStderr(harness_), kServiceGone);
+    EXPECT_EQ(GameStdout(harness_).find("Slot"), std::string::npos) << GameStdout(harness_);
+}
+
+TEST_F(SpeechTest, AHungServiceHoldsUpNoMove) {
+    StartServiceAndGame();
+    ExpectQueued(0, {kNewGame});
+    HangSpeechService(*service_, true);
+    // Each move is shown while the service reads nothing: the sentences
+    // wait in its socket, and the game waits for none of them.
+    std::vector<std::string> expected{kNewGame};
+    int chosen = 1;
+    const std::array<Code, 2> rows{{{1, 2, 3, 4}, {5, 6, 7, 8}}};
+    for (int number = 1; number <= 2; ++number) {
+        Score score{};
+        ASSERT_TRUE(
+            PlayRow(harness_, Controls::kKeys, kRowCount + 1 - number, rows[number - 1], score));
+        AddRowSentences(rows[number - 1], score, number, chosen, expected);
+    }
+    HangSpeechService(*service_, false);
+    // Once it goes on, it has every sentence, in order.
+    ExpectQueued(0, expected);
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+TEST_F(SpeechTest, WithoutSpeakTheGameLoadsAndSaysNothing) {
+    harness_.arguments.clear();
+    StartServiceAndGame();
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, {1, 2, 3, 4}, score));
+    const std::string mapped = MappedFiles(harness_);
+    ASSERT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find("libspeechd"), std::string::npos);
+    EXPECT_EQ(mapped.find("libglib"), std::string::npos);
+    EXPECT_TRUE(QueuedMessages(*service_).empty());
+    EXPECT_EQ(ReadFile(service_->folder + "/log/speech-dispatcher.log").find("Adding client"),
+              std::string::npos);
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+TEST_F(SpeechTest, NoServiceAtTheStartIsToldOnceAndPlayGoesOn) {
+    // An address where no service listens; the library does not start one
+    // for an address of the player's.
+    harness_.game_environment = {"SPEECHD_ADDRESS=unix_socket:" + harness_.scratch +
+                                 "/no-service.sock"};
+    // In the sanitizer build: the library keeps the reason it could not
+    // connect, which tests/lsan.supp lets pass, but only a full unwind
+    // through GLib (no frame pointers) shows that stack.
+    if (const char* leak_options = std::getenv("LSAN_OPTIONS")) {
+        harness_.game_environment.push_back(std::string("LSAN_OPTIONS=") + leak_options +
+                                            ":fast_unwind_on_malloc=0");
+    }
+    ASSERT_TRUE(StartGameWindow(harness_));
+    ASSERT_TRUE(AwaitBoard(harness_));
+    ASSERT_TRUE(PointAtTitle(harness_));
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, {1, 2, 3, 4}, score));
+    ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
+    const std::optional<Ending> ending = WaitForGameEnd(harness_);
+    ASSERT_TRUE(ending);
+    EXPECT_TRUE(ending->exited);
+    EXPECT_EQ(ending->code, 0);
+    const std::string error = GameStderr(harness_);
+    EXPECT_EQ(error.rfind("Speech is not available: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_NE(error.find("; playing on without it.\n"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace e2e
