@@ -56,6 +56,12 @@ cmake -S "$root" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=RelW
     -DZORVIK_TESTS=OFF -DZORVIK_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) $prefix_map" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+# A game built without speech-dispatcher's header would ignore --speak and
+# the menu entry's "Play with speech": no package is made of it.
+if grep -q '^ZORVIK_SPEECHD_INCLUDE_DIR:PATH=.*NOTFOUND$' "$build/CMakeCache.txt"; then
+    echo "build-deb.sh: libspeechd.h is missing (tools/install-deps.sh --play installs libspeechd-dev)" >&2
+    exit 1
+fi
 cmake --build "$build" -j"$(nproc)" --target zorvik packaging_files
 rm -f "$build"/zorvik_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -6,7 +6,12 @@
 # not root.
 set -euo pipefail
 
-play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev libwayland-dev)
+# libspeechd-dev gives the header of speech-dispatcher's client library,
+# which --speak loads at run time: a game built without it has no speech.
+# It brings GLib's development files to the build machine only; the game
+# never links either.
+play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev libwayland-dev
+               libspeechd-dev)
 # clang and libclang-rt-dev name each release's default clang (14 on
 # Debian 12, 19 on Debian 13). debootstrap makes the other releases' roots
 # for the tests. sway, grim and the Wayland development packages are the
@@ -18,10 +23,7 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # in chromium over its DevTools protocol (JSON read with
 # nlohmann-json3-dev), served by python3's http.server. xrdb
 # (x11-xserver-utils) gives the end-to-end tests' X server the resources
-# of a HiDPI desktop. libspeechd-dev gives the header of speech-dispatcher's
-# client library, which --speak loads at run time (a build without it has
-# no speech; it brings GLib's development files, so a play-only machine
-# goes without); speech-dispatcher is the service the speech tests start
+# of a HiDPI desktop. speech-dispatcher is the service the speech tests start
 # of their own, its generic output module writing to a file and its audio
 # to ALSA's null device (speech-dispatcher-audio-plugins, which it
 # brings), so that no sound card is needed.
@@ -31,7 +33,7 @@ test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng terser chromium python3 nlohmann-json3-dev
-               libspeechd-dev speech-dispatcher)
+               speech-dispatcher)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian
