@@ -278,7 +278,8 @@ void CloseDescriptors(Browser& browser) {
 
 }  // namespace
 
-std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why) {
+std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
+                                    double device_scale_factor) {
     const std::string profile = scratch + "/chromium-profile";
     std::error_code error;
     if (!std::filesystem::create_directory(profile, error)) {
@@ -302,6 +303,9 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
     std::vector<std::string> argv{ChromiumPath()};
     argv.insert(argv.end(), kFlags.begin(), kFlags.end());
     argv.push_back("--user-data-dir=" + profile);
+    if (device_scale_factor > 0) {
+        argv.push_back("--force-device-scale-factor=" + std::to_string(device_scale_factor));
+    }
     if (geteuid() == 0) {
         argv.push_back("--no-sandbox");
     }
@@ -421,6 +425,22 @@ bool SetViewport(Browser& browser, int css_width, int css_height, double device_
                  {"deviceScaleFactor", device_pixel_ratio},
                  {"mobile", false}})
         .has_value();
+}
+
+bool SetMobileViewport(Browser& browser, int css_width, int css_height) {
+    const bool portrait = css_height > css_width;
+    // A ratio of 0 keeps the browser's own; an angle of 0 is portrait's,
+    // 90 landscape's as a phone turned to the left gives it.
+    return Call(browser, "Emulation.setDeviceMetricsOverride",
+                {{"width", css_width},
+                 {"height", css_height},
+                 {"deviceScaleFactor", 0},
+                 {"mobile", true},
+                 {"screenOrientation",
+                  {{"type", portrait ? "portraitPrimary" : "landscapePrimary"},
+                   {"angle", portrait ? 0 : 90}}}}) &&
+           Call(browser, "Emulation.setTouchEmulationEnabled",
+                {{"enabled", true}, {"maxTouchPoints", 5}});
 }
 
 bool SetOffline(Browser& browser, bool offline) {

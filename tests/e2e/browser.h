@@ -63,8 +63,12 @@ struct Browser {
 // scratch/chromium.out and scratch/chromium.err. Attaches to the page
 // and enables its Page, Runtime and Log domains. nullopt, with the
 // reason in why, when the browser could not be started or did not
-// answer within 20 s.
-std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why);
+// answer within 20 s. device_scale_factor, when above 0, is the
+// screen's own device pixel ratio (--force-device-scale-factor), which
+// a mobile viewport (SetMobileViewport) keeps: the ratio a phone's
+// screen has, drawn at, where an emulated one would resample.
+std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
+                                    double device_scale_factor = 0);
 
 // Asks the browser to close (Browser.close), waits up to 5 s for it to
 // end, kills it after that, and reaps it. Closes both descriptors.
@@ -106,6 +110,15 @@ bool Navigate(Browser& browser, const std::string& url);
 // device_pixel_ratio device pixels each, as a desktop (not mobile)
 // screen; it stays so across navigations.
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio);
+
+// Makes the page's screen a phone's or tablet's, css_width by css_height
+// CSS pixels at the browser's own ratio (StartBrowser's
+// device_scale_factor): a mobile viewport that honours the page's meta
+// viewport, turned to portrait when it is taller than wide, else to
+// landscape, with touch instead of a mouse. Called again, it turns or
+// resizes the same page, as a turned phone does. false, with the reason
+// in browser.error, on a failed call.
+bool SetMobileViewport(Browser& browser, int css_width, int css_height);
 
 // Cuts the page off the network (every request fails at once) or gives
 // it back. The page's own requests only: a service worker's fetches
