@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base64.h"
+#include "browser_firefox.h"
 #include "process.h"
 #include "reference.h"
 
@@ -276,17 +277,83 @@ void CloseDescriptors(Browser& browser) {
     }
 }
 
+// Whether browser is Chromium, saying why not in browser.error.
+bool IsChromium(Browser& browser, const std::string& what) {
+    if (browser.engine == Engine::kChromium) {
+        return true;
+    }
+    browser.error = what + " is Chromium's alone, not " + EngineName(browser.engine) + "'s";
+    return false;
+}
+
+std::optional<Picture> DecodePicture(Browser& browser, const std::optional<std::string>& png) {
+    SDL_Surface* surface =
+        png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
+            : nullptr;
+    if (surface == nullptr) {
+        browser.error = "the screenshot is no PNG picture";
+        return std::nullopt;
+    }
+    Picture picture{surface->w, surface->h, {}};
+    picture.pixels.reserve(static_cast<size_t>(surface->w) * surface->h);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            picture.pixels.push_back(ColourAt(surface, x, y));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
+                                     double device_scale_factor);
+
 }  // namespace
+
+std::optional<Engine> EngineOfRun() {
+    const char* setting = std::getenv("ZORVIK_BROWSER");
+    const std::string name = setting != nullptr ? setting : "";
+    if (name.empty() || name == "chromium") {
+        return Engine::kChromium;
+    }
+    if (name == "firefox") {
+        return Engine::kFirefox;
+    }
+    return std::nullopt;
+}
+
+const char* EngineName(Engine engine) {
+    return engine == Engine::kFirefox ? "Firefox" : "Chromium";
+}
 
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
                                     double device_scale_factor) {
+    const std::optional<Engine> engine = EngineOfRun();
+    if (!engine) {
+        why = std::string("ZORVIK_BROWSER is ") + std::getenv("ZORVIK_BROWSER") +
+              ", neither chromium nor firefox";
+        return std::nullopt;
+    }
+    if (*engine == Engine::kFirefox) {
+        return StartFirefox(scratch, why, device_scale_factor);
+    }
+    return StartChromium(scratch, why, device_scale_factor);
+}
+
+namespace {
+
+std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
+                                     double device_scale_factor) {
     const std::string profile = scratch + "/chromium-profile";
     std::error_code error;
     if (!std::filesystem::create_directory(profile, error)) {
         why = "cannot make a new profile folder " + profile;
         return std::nullopt;
     }
-    Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, ""};
+    Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, "",
+                    Engine::kChromium, {}, ""};
     int their_requests = -1;
     int their_replies = -1;
     if (!SocketPair(browser.requests, their_requests) ||
@@ -334,7 +401,13 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
     return browser;
 }
 
+}  // namespace
+
 void StopBrowser(Browser& browser) {
+    if (browser.engine == Engine::kFirefox) {
+        StopFirefox(browser);
+        return;
+    }
     if (browser.requests >= 0) {
         Send(browser, "", "Browser.close", json::object(), kClosingCallTimeout);
     }
@@ -345,15 +418,24 @@ void StopBrowser(Browser& browser) {
 }
 
 std::optional<json> Call(Browser& browser, const std::string& method, const json& params) {
+    if (!IsChromium(browser, method)) {
+        return std::nullopt;
+    }
     return Send(browser, browser.session, method, params, kCallTimeout);
 }
 
 std::optional<json> CallBrowser(Browser& browser, const std::string& method, const json& params) {
+    if (!IsChromium(browser, method)) {
+        return std::nullopt;
+    }
     return Send(browser, "", method, params, kCallTimeout);
 }
 
 bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done,
                std::chrono::milliseconds timeout) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxWaitUntil(browser, done, timeout);
+    }
     const auto deadline = Clock::now() + timeout;
     while (!done(browser)) {
         const std::optional<json> message = ReadMessage(browser, deadline);
@@ -366,6 +448,9 @@ bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done
 }
 
 std::optional<json> Evaluate(Browser& browser, const std::string& expression) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxEvaluate(browser, expression);
+    }
     const std::optional<json> result =
         Call(browser, "Runtime.evaluate",
              {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
@@ -396,6 +481,9 @@ bool AwaitTrue(Browser& browser, const std::string& expression, std::chrono::mil
 }
 
 bool Navigate(Browser& browser, const std::string& url) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxNavigate(browser, url);
+    }
     const int loads_before = browser.loads;
     const std::optional<json> result = Call(browser, "Page.navigate", {{"url", url}});
     if (!result) {
@@ -419,6 +507,9 @@ bool Navigate(Browser& browser, const std::string& url) {
 }
 
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxSetViewport(browser, css_width, css_height, device_pixel_ratio);
+    }
     return Call(browser, "Emulation.setDeviceMetricsOverride",
                 {{"width", css_width},
                  {"height", css_height},
@@ -428,6 +519,9 @@ bool SetViewport(Browser& browser, int css_width, int css_height, double device_
 }
 
 bool SetMobileViewport(Browser& browser, int css_width, int css_height) {
+    if (!IsChromium(browser, "a mobile viewport")) {
+        return false;
+    }
     const bool portrait = css_height > css_width;
     // A ratio of 0 keeps the browser's own; an angle of 0 is portrait's,
     // 90 landscape's as a phone turned to the left gives it.
@@ -444,6 +538,9 @@ bool SetMobileViewport(Browser& browser, int css_width, int css_height) {
 }
 
 bool SetOffline(Browser& browser, bool offline) {
+    if (!IsChromium(browser, "the network's emulation")) {
+        return false;
+    }
     // Throughputs of -1: no limit.
     return Call(browser, "Network.emulateNetworkConditions",
                 {{"offline", offline},
@@ -453,30 +550,31 @@ bool SetOffline(Browser& browser, bool offline) {
         .has_value();
 }
 
+bool AddStartScript(Browser& browser, const std::string& source) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxAddStartScript(browser, source);
+    }
+    return Call(browser, "Page.addScriptToEvaluateOnNewDocument", {{"source", source}})
+        .has_value();
+}
+
+bool PerformActions(Browser& browser, const json& actions) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxPerformActions(browser, actions);
+    }
+    browser.error = "Chromium's input goes through its Input domain";
+    return false;
+}
+
 std::optional<Picture> Screenshot(Browser& browser) {
+    if (browser.engine == Engine::kFirefox) {
+        return DecodePicture(browser, FirefoxScreenshotPng(browser));
+    }
     const std::optional<json> result = Call(browser, "Page.captureScreenshot", {{"format", "png"}});
     if (!result) {
         return std::nullopt;
     }
-    const std::optional<std::string> png = DecodeBase64(StringAt(*result, "data"));
-    SDL_Surface* surface =
-        png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
-            : nullptr;
-    if (surface == nullptr) {
-        browser.error = "the screenshot is no PNG picture";
-        return std::nullopt;
-    }
-    Picture picture{surface->w, surface->h, {}};
-    picture.pixels.reserve(static_cast<size_t>(surface->w) * surface->h);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            picture.pixels.push_back(ColourAt(surface, x, y));
-        }
-    }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    return picture;
+    return DecodePicture(browser, DecodeBase64(StringAt(*result, "data")));
 }
 
 }  // namespace e2e

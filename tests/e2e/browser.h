@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colour.h"
+#include "websocket.h"
 
 namespace e2e {
 
@@ -32,6 +33,19 @@ struct ConsoleMessage {
                          // ("network", "javascript", "security", ...)
     std::string url;     // the resource or script the browser's log names, if any
 };
+
+// The engines the page is tested in, each Debian's own browser driven
+// through its own automation interface: Chromium (Blink) over its
+// DevTools protocol, Firefox ESR (Gecko) over WebDriver BiDi, its Remote
+// Agent's.
+enum class Engine { kChromium, kFirefox };
+
+// The engine of this run: ZORVIK_BROWSER, "chromium" (also when unset
+// or empty) or "firefox"; nullopt for any other name.
+std::optional<Engine> EngineOfRun();
+
+// "Chromium" or "Firefox", for messages and skips.
+const char* EngineName(Engine engine);
 
 // One running browser and its page. The caller owns it and ends it with
 // StopBrowser; a plain struct, so a test may read or clear what it has
@@ -49,6 +63,9 @@ struct Browser {
     int loads;                            // Page.loadEventFired events seen so far
     bool crashed;                         // the page's renderer died (Inspector.targetCrashed)
     std::string error;                    // why the last call that failed did
+    Engine engine = Engine::kChromium;
+    WebSocket bidi{};     // Firefox: the WebDriver BiDi session's connection
+    std::string context;  // Firefox: the page's browsing context id
 };
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,
@@ -67,6 +84,15 @@ struct Browser {
 // screen's own device pixel ratio (--force-device-scale-factor), which
 // a mobile viewport (SetMobileViewport) keeps: the ratio a phone's
 // screen has, drawn at, where an emulated one would resample.
+//
+// With ZORVIK_BROWSER=firefox, Firefox ESR instead (ZORVIK_FIREFOX, else
+// the one found at configure time), headless, with a new profile in
+// scratch/firefox-profile whose settings keep it off the network but for
+// the loopback interface (every other host goes through a proxy that
+// refuses) and show colours as the page wrote them, a 1280 by 1024
+// window, listening for WebDriver BiDi on a loopback port of its own
+// choosing; its output goes to scratch/firefox.out and .err. The session
+// listens for the page's console lines, errors and loads.
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
                                     double device_scale_factor = 0);
 
@@ -74,7 +100,8 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
 // end, kills it after that, and reaps it. Closes both descriptors.
 void StopBrowser(Browser& browser);
 
-// Sends method with params to the page's session and reads messages
+// Chromium only (elsewhere nullopt, saying so in browser.error):
+// sends method with params to the page's session and reads messages
 // until its reply comes, within 10 s, noting every event that arrives
 // meanwhile. The reply's result; nullopt, with the reason in
 // browser.error, on an error reply, a lost or silent browser.
@@ -111,7 +138,7 @@ bool Navigate(Browser& browser, const std::string& url);
 // screen; it stays so across navigations.
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio);
 
-// Makes the page's screen a phone's or tablet's, css_width by css_height
+// Chromium only: makes the page's screen a phone's or tablet's, css_width by css_height
 // CSS pixels at the browser's own ratio (StartBrowser's
 // device_scale_factor): a mobile viewport that honours the page's meta
 // viewport, turned to portrait when it is taller than wide, else to
@@ -120,10 +147,21 @@ bool SetViewport(Browser& browser, int css_width, int css_height, double device_
 // in browser.error, on a failed call.
 bool SetMobileViewport(Browser& browser, int css_width, int css_height);
 
-// Cuts the page off the network (every request fails at once) or gives
+// Chromium only: cuts the page off the network (every request fails at once) or gives
 // it back. The page's own requests only: a service worker's fetches
 // still reach the network.
 bool SetOffline(Browser& browser, bool offline);
+
+// Runs source, a script, in every document the page loads from now on,
+// before the document's own scripts. false, with the reason in
+// browser.error, when the browser refused it.
+bool AddStartScript(Browser& browser, const std::string& source);
+
+// Performs W3C WebDriver input actions (a list of input sources, each
+// with its actions, as WebDriver's "Perform Actions" takes them) on the
+// page; returns once they are dispatched. Firefox only: Chromium's
+// input goes through its Input domain (web_input.h).
+bool PerformActions(Browser& browser, const nlohmann::json& actions);
 
 // A picture at device resolution, of any size: RGB, row after row from
 // the top.

@@ -333,6 +333,9 @@ TEST_F(BrowserTest, EvaluateGivesValuesAndExceptions) {
 }
 
 TEST_F(BrowserTest, PageDoesNotLoadOfflineNorFromAStoppedServer) {
+    if (browser_->engine != Engine::kChromium) {
+        GTEST_SKIP() << "the network's emulation and its error names are Chromium's";
+    }
     ASSERT_TRUE(Open({1, 1}));
     const std::string url = server_->url + "index.html";
     ASSERT_TRUE(SetOffline(*browser_, true)) << browser_->error;

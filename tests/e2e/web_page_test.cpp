@@ -189,7 +189,7 @@ TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
 
 TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
     ASSERT_TRUE(
-        Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kRequestCounterScript}}));
+        AddStartScript(Page(), kRequestCounterScript));
     ASSERT_TRUE(Call(Page(), "Performance.enable"));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(AwaitAsleep()) << "the game does not sleep for input";
@@ -272,7 +272,7 @@ bool PressWith(Browser& browser, int modifiers, const std::string& letter) {
 }
 
 TEST_F(WebPageTest, ShortcutsWithCtrlOrAltKeepTheirBrowserMeaning) {
-    ASSERT_TRUE(Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kKeyRecorder}}));
+    ASSERT_TRUE(AddStartScript(Page(), kKeyRecorder));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PointAtTitle(harness_));
     constexpr int kAlt = 1;
@@ -482,8 +482,7 @@ std::string FadeRecorder(Point pixel, int frames) {
 TEST_F(WebPageTest, FadeShowsItsPassesOneAFrame) {
     constexpr int kFrames = 60;
     const Point pixel = BrightestPixel(harness_.board);
-    ASSERT_TRUE(Call(Page(), "Page.addScriptToEvaluateOnNewDocument",
-                     {{"source", FadeRecorder(pixel, kFrames)}}));
+    ASSERT_TRUE(AddStartScript(Page(), FadeRecorder(pixel, kFrames)));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(
         AwaitTrue(Page(), "window.zorvikFade.length >= " + std::to_string(kFrames), kPageTimeout));
