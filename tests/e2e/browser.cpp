@@ -506,6 +506,23 @@ bool Navigate(Browser& browser, const std::string& url) {
     return true;
 }
 
+bool Reload(Browser& browser) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxReload(browser);
+    }
+    const int loads_before = browser.loads;
+    if (!Call(browser, "Page.reload")) {
+        return false;
+    }
+    if (!WaitUntil(
+            browser, [loads_before](const Browser& seen) { return seen.loads > loads_before; },
+            kLoadTimeout)) {
+        browser.error = "the page did not load again: " + browser.error;
+        return false;
+    }
+    return true;
+}
+
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio) {
     if (browser.engine == Engine::kFirefox) {
         return FirefoxSetViewport(browser, css_width, css_height, device_pixel_ratio);

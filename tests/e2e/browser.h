@@ -133,6 +133,11 @@ bool AwaitTrue(Browser& browser, const std::string& expression, std::chrono::mil
 // could not be loaded.
 bool Navigate(Browser& browser, const std::string& url);
 
+// Loads the page again, as its reload button does, and waits up to 30 s
+// for its load event; the page has the keyboard's focus after it.
+// false, with the reason in browser.error, when it did not load.
+bool Reload(Browser& browser);
+
 // Makes the page's viewport css_width by css_height CSS pixels at
 // device_pixel_ratio device pixels each, as a desktop (not mobile)
 // screen; it stays so across navigations.

@@ -308,6 +308,19 @@ bool FirefoxNavigate(Browser& browser, const std::string& url) {
     return true;
 }
 
+bool FirefoxReload(Browser& browser) {
+    // A page loaded again in headless Firefox has lost the focus that the
+    // first load gave it (the game is told it was hidden); activating the
+    // page gives it back, as a person's click on the window would.
+    if (!Command(browser, "browsingContext.reload",
+                 {{"context", browser.context}, {"wait", "complete"}}, kLoadTimeout)) {
+        browser.error = "the page did not load again: " + browser.error;
+        return false;
+    }
+    return Command(browser, "browsingContext.activate", {{"context", browser.context}})
+        .has_value();
+}
+
 bool FirefoxSetViewport(Browser& browser, int css_width, int css_height, double ratio) {
     json params{{"context", browser.context},
                 {"viewport", {{"width", css_width}, {"height", css_height}}}};

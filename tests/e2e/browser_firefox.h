@@ -22,6 +22,7 @@ bool FirefoxWaitUntil(Browser& browser, const std::function<bool(const Browser&)
                       std::chrono::milliseconds timeout);
 std::optional<nlohmann::json> FirefoxEvaluate(Browser& browser, const std::string& expression);
 bool FirefoxNavigate(Browser& browser, const std::string& url);
+bool FirefoxReload(Browser& browser);
 bool FirefoxSetViewport(Browser& browser, int css_width, int css_height, double ratio);
 bool FirefoxAddStartScript(Browser& browser, const std::string& source);
 bool FirefoxPerformActions(Browser& browser, const nlohmann::json& actions);

@@ -188,9 +188,10 @@ TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
 // --- The page at rest and awake -------------------------------------------
 
 TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
-    ASSERT_TRUE(
-        AddStartScript(Page(), kRequestCounterScript));
-    ASSERT_TRUE(Call(Page(), "Performance.enable"));
+    ASSERT_TRUE(AddStartScript(Page(), kRequestCounterScript));
+    // The renderer's time in scripts: Chromium's DevTools alone tell it.
+    const bool chromium = Page().engine == Engine::kChromium;
+    ASSERT_TRUE(!chromium || Call(Page(), "Performance.enable"));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(AwaitAsleep()) << "the game does not sleep for input";
     ASSERT_TRUE(Evaluate(Page(), "window.zorvikRequests = 0"));
@@ -198,10 +199,13 @@ TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
     std::this_thread::sleep_for(kIdleTime);
     const std::optional<double> after = PageMetric(Page(), "ScriptDuration");
     const std::optional<json> requests = Evaluate(Page(), "window.zorvikRequests");
-    ASSERT_TRUE(before && after && requests);
+    ASSERT_TRUE(requests) << Page().error;
     EXPECT_EQ(requests->get<int>(), 0) << "timers, frames or messages asked for while idle";
-    EXPECT_LT(*after - *before, 0.001)
-        << "the idle page ran scripts for " << *after - *before << " s";
+    if (chromium) {
+        ASSERT_TRUE(before && after);
+        EXPECT_LT(*after - *before, 0.001)
+            << "the idle page ran scripts for " << *after - *before << " s";
+    }
     EXPECT_TRUE(PlaceRedByKeys());
 }
 
@@ -223,6 +227,9 @@ std::optional<json> PageWindow(Browser& browser) {
 // Hiding and showing the page are what minimising and restoring a window
 // are, and in a whole game the console holds the game's lines alone.
 TEST_F(WebPageTest, ConsoleHoldsTheGamesLinesAndTheActivationsAlone) {
+    if (Page().engine != Engine::kChromium) {
+        GTEST_SKIP() << "minimising the browser's window needs Chromium's DevTools";
+    }
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PlaceRedByKeys());
     const std::optional<json> window = PageWindow(Page());
@@ -250,13 +257,25 @@ TEST_F(WebPageTest, ConsoleHoldsTheGamesLinesAndTheActivationsAlone) {
 }
 
 // Keeps every key-down the page sees, before anything of the page's own
-// can stop or cancel it.
+// can stop or cancel it (the modifiers' own too, where WebDriver sends
+// them as keys of their own).
 constexpr const char* kKeyRecorder =
     "window.zorvikKeys = []; addEventListener('keydown', e => window.zorvikKeys.push(e), true);";
 
 // A key pressed and let go with modifiers (the protocol's bits: Alt 1,
 // Ctrl 2), as Input.dispatchKeyEvent sends them.
 bool PressWith(Browser& browser, int modifiers, const std::string& letter) {
+    if (browser.engine != Engine::kChromium) {
+        // WebDriver's Alt and Control keys.
+        const std::string modifier = (modifiers & 1) != 0 ? "\uE00A" : "\uE009";
+        json keys = json::array();
+        for (const auto& [type, value] : {std::pair{"keyDown", modifier}, {"keyDown", letter},
+                                          {"keyUp", letter}, {"keyUp", modifier}}) {
+            keys.push_back({{"type", type}, {"value", value}});
+        }
+        return PerformActions(
+            browser, json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", keys}}}));
+    }
     const std::string upper(1, static_cast<char>(letter[0] - 'a' + 'A'));
     for (const char* type : {"rawKeyDown", "keyUp"}) {
         if (!Call(browser, "Input.dispatchKeyEvent",
@@ -291,7 +310,9 @@ TEST_F(WebPageTest, ShortcutsWithCtrlOrAltKeepTheirBrowserMeaning) {
         << "a key with Ctrl or Alt reached the game";
     ASSERT_TRUE(PlaceRedByKeys());
     const std::optional<json> cancelled =
-        Evaluate(Page(), "window.zorvikKeys.map(e => e.defaultPrevented)");
+        Evaluate(Page(),
+                 "window.zorvikKeys.filter(e => e.key !== 'Control' && e.key !== 'Alt')"
+                 ".map(e => e.defaultPrevented)");
     ASSERT_TRUE(cancelled);
     ASSERT_GE(cancelled->size(), 3u);
     EXPECT_FALSE((*cancelled)[0].get<bool>()) << "Ctrl+X was cancelled";
@@ -347,14 +368,18 @@ TEST_F(WebPageTest, PlaysOfflineAfterOneVisitAndIsInstallable) {
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(AwaitTrue(Page(), "!!navigator.serviceWorker.controller", kPageTimeout))
         << "no service worker keeps the page";
-    const std::optional<json> installability = Call(Page(), "Page.getInstallabilityErrors");
-    ASSERT_TRUE(installability) << Page().error;
-    EXPECT_EQ((*installability)["installabilityErrors"], json::array()) << installability->dump();
+    // What the browser's installer finds wanting: Chromium's DevTools alone say.
+    if (Page().engine == Engine::kChromium) {
+        const std::optional<json> installability = Call(Page(), "Page.getInstallabilityErrors");
+        ASSERT_TRUE(installability) << Page().error;
+        EXPECT_EQ((*installability)["installabilityErrors"], json::array())
+            << installability->dump();
+    }
 
     // The network gone: nothing answers at the page's address any more.
     StopWebServer(*harness_.web_server);
     harness_.web_server.reset();
-    ASSERT_TRUE(Evaluate(Page(), "location.reload()"));
+    ASSERT_TRUE(Reload(Page())) << Page().error;
     ASSERT_TRUE(AwaitTrue(Page(), "document.readyState === 'complete'", kPageTimeout));
     ASSERT_EQ(AwaitPageStarted(Page(), kPageTimeout), "playing") << PageMessage(Page());
     EXPECT_TRUE(AwaitBoard(harness_));

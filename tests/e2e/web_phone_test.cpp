@@ -200,14 +200,24 @@ protected:
         if (!UsesWeb()) {
             GTEST_SKIP() << "the page's own tests: run with ZORVIK_E2E_SERVER=web";
         }
+        if (GetParam().mobile && EngineOfRun() != Engine::kChromium) {
+            GTEST_SKIP() << "a phone's viewport is emulated by Chromium's DevTools alone";
+        }
         ASSERT_TRUE(SetUpAt(GetParam().ratio));
     }
 };
 
 TEST_P(WebScreenCaseTest, ShowsTheWholeBoardCentredAndCrispAndTapsPlay) {
-    const Screenful& screen = GetParam();
+    Screenful screen = GetParam();
     ASSERT_TRUE(Show(screen));
     ASSERT_TRUE(OpenGame());
+    // Firefox keeps a whole number of its 60 units a CSS pixel in a
+    // device pixel, so 1.75 is 60/34 there: the board is checked at the
+    // ratio the page has, which must be the screen's to 1 %.
+    const std::optional<json> ratio = Evaluate(Page(), "devicePixelRatio");
+    ASSERT_TRUE(ratio && ratio->is_number()) << Page().error;
+    EXPECT_NEAR(ratio->get<double>(), screen.ratio, screen.ratio * 0.01);
+    screen.ratio = ratio->get<double>();
     ASSERT_TRUE(AwaitSide(screen));
     EXPECT_TRUE(LaidOutAtDeviceWidth(Page(), screen));
     EXPECT_TRUE(ShowsWholeBoardCentred(Page(), CaptureWindow(harness_), screen));
@@ -256,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WebScreenCaseTest,
 TEST_F(WebScreenTest, TurningAPhoneScalesTheBoardAgain) {
     if (!UsesWeb()) {
         GTEST_SKIP() << "the page's own tests: run with ZORVIK_E2E_SERVER=web";
+    }
+    if (EngineOfRun() != Engine::kChromium) {
+        GTEST_SKIP() << "a phone's viewport is emulated by Chromium's DevTools alone";
     }
     ASSERT_TRUE(SetUpAt(3));
     const Screenful portrait{"portrait", 390, 844, 3, true};
