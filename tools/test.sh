@@ -193,6 +193,9 @@ web_run() {
         export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site" ZORVIK_EXPECT_SDL=emscripten
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
         show_loaded_sdl
+        # The same plays in the other engine, Gecko, through WebDriver BiDi.
+        stage "the end-to-end tests of the web page in headless $(firefox-esr --version)"
+        ZORVIK_BROWSER=firefox ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
     )
 }
 
