@@ -31,9 +31,13 @@ constexpr std::uintmax_t kMostPageBytes = 240 * 1024;
 // The fade's passes that change what shows (alpha 15 to 255), one a frame.
 constexpr int kShownFadePasses = 17;
 constexpr const char* kEndedMessage = "Zorvik Mind has ended. Press a key or click to play again.";
+// What a first visit loads (and the service worker keeps)...
 constexpr const char* kSiteFiles[] = {
     "index.html", "manifest.webmanifest", "service-worker.js", "zorvik.svg",
     "zorvik.js",  "zorvik.wasm",          "zorvik.data"};
+// ... and the home screen's icons, fetched only to install the page.
+constexpr const char* kInstallFiles[] = {"icon-192.png", "icon-512.png", "icon-maskable-512.png",
+                                         "apple-touch-icon.png"};
 
 class WebPageTest : public testing::Test {
 protected:
@@ -386,6 +390,44 @@ TEST_F(WebPageTest, PlaysOfflineAfterOneVisitAndIsInstallable) {
     EXPECT_TRUE(PlaceRedByKeys());
 }
 
+// Every icon the manifest and the page name for a home screen loads as a
+// picture of the size it is said to be, and the maskable one fills its
+// corners, which a launcher's mask may cut.
+TEST_F(WebPageTest, HomeScreenIconsAreTheSizesTheySayAndTheMaskableOneFillsItsSquare) {
+    ASSERT_TRUE(OpenGame());
+    const std::optional<json> icons = Evaluate(Page(), R"js((async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        const touch = document.querySelector('link[rel="apple-touch-icon"]');
+        const named = manifest.icons.filter(icon => icon.type === 'image/png')
+            .concat([{src: touch.getAttribute('href'), sizes: touch.getAttribute('sizes'),
+                      purpose: 'maskable'}]);
+        const seen = [];
+        for (const icon of named) {
+            const picture = new Image();
+            picture.src = icon.src;
+            await picture.decode();
+            const copy = new OffscreenCanvas(picture.naturalWidth, picture.naturalHeight)
+                .getContext('2d');
+            copy.drawImage(picture, 0, 0);
+            seen.push({src: icon.src, sizes: icon.sizes, purpose: icon.purpose,
+                       shown: picture.naturalWidth + 'x' + picture.naturalHeight,
+                       cornerAlpha: copy.getImageData(0, 0, 1, 1).data[3]});
+        }
+        return seen;
+    })())js");
+    ASSERT_TRUE(icons) << Page().error;
+    const std::vector<std::string> expected_sources{"icon-192.png", "icon-512.png",
+                                                    "icon-maskable-512.png", "apple-touch-icon.png"};
+    ASSERT_EQ(icons->size(), expected_sources.size()) << icons->dump();
+    for (size_t i = 0; i < expected_sources.size(); ++i) {
+        const json& icon = (*icons)[i];
+        EXPECT_EQ(icon["src"], expected_sources[i]);
+        EXPECT_EQ(icon["shown"], icon["sizes"]) << icon.dump();
+        // A full icon keeps its rounded corners clear; a maskable one is opaque.
+        EXPECT_EQ(icon["cornerAlpha"], icon["purpose"] == "maskable" ? 255 : 0) << icon.dump();
+    }
+}
+
 // --- Failures and weight ---------------------------------------------------
 
 // A file of the page that does not come whole, and what the page says.
@@ -483,8 +525,17 @@ TEST_F(WebPageTest, WeighsAtMost240KiB) {
          std::filesystem::directory_iterator(WebSiteFolder())) {
         ++files;
     }
-    EXPECT_EQ(files, std::size(kSiteFiles)) << "the site holds files the page does not list";
+    for (const char* name : kInstallFiles) {
+        EXPECT_TRUE(std::filesystem::exists(WebSiteFolder() + "/" + name)) << name;
+    }
+    EXPECT_EQ(files, std::size(kSiteFiles) + std::size(kInstallFiles))
+        << "the site holds files the page does not list";
     EXPECT_LE(total, kMostPageBytes) << "the page weighs " << total << " bytes";
+    // The service worker's first-visit set leaves the icons to the installer.
+    const std::string worker = ReadFile(WebSiteFolder() + "/service-worker.js");
+    for (const char* name : kInstallFiles) {
+        EXPECT_EQ(worker.find(name), std::string::npos) << name << " is kept at the first visit";
+    }
 }
 
 // --- The fade ------------------------------------------------------------
