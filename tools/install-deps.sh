@@ -25,8 +25,9 @@ test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng terser chromium python3 nlohmann-json3-dev
-               # The web page's plays in Gecko too (its Remote Agent's WebDriver BiDi).
-               firefox-esr)
+               # The web page's plays in Gecko too (its Remote Agent's WebDriver BiDi)
+               # and in WebKit (WebKitWebDriver and the MiniBrowser it drives).
+               firefox-esr webkit2gtk-driver)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian

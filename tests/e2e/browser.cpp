@@ -14,6 +14,7 @@
 
 #include "base64.h"
 #include "browser_firefox.h"
+#include "browser_webkit.h"
 #include "process.h"
 #include "reference.h"
 
@@ -321,11 +322,22 @@ std::optional<Engine> EngineOfRun() {
     if (name == "firefox") {
         return Engine::kFirefox;
     }
+    if (name == "webkit") {
+        return Engine::kWebKit;
+    }
     return std::nullopt;
 }
 
 const char* EngineName(Engine engine) {
-    return engine == Engine::kFirefox ? "Firefox" : "Chromium";
+    switch (engine) {
+        case Engine::kChromium:
+            return "Chromium";
+        case Engine::kFirefox:
+            return "Firefox";
+        case Engine::kWebKit:
+            return "WebKit";
+    }
+    return "";
 }
 
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
@@ -333,11 +345,14 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
     const std::optional<Engine> engine = EngineOfRun();
     if (!engine) {
         why = std::string("ZORVIK_BROWSER is ") + std::getenv("ZORVIK_BROWSER") +
-              ", neither chromium nor firefox";
+              ", not chromium, firefox or webkit";
         return std::nullopt;
     }
     if (*engine == Engine::kFirefox) {
         return StartFirefox(scratch, why, device_scale_factor);
+    }
+    if (*engine == Engine::kWebKit) {
+        return StartWebKit(scratch, why);
     }
     return StartChromium(scratch, why, device_scale_factor);
 }
@@ -353,7 +368,7 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
         return std::nullopt;
     }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, "",
-                    Engine::kChromium, {}, ""};
+                    Engine::kChromium, {}, "", 0, 0, "", 0};
     int their_requests = -1;
     int their_replies = -1;
     if (!SocketPair(browser.requests, their_requests) ||
@@ -408,6 +423,10 @@ void StopBrowser(Browser& browser) {
         StopFirefox(browser);
         return;
     }
+    if (browser.engine == Engine::kWebKit) {
+        StopWebKit(browser);
+        return;
+    }
     if (browser.requests >= 0) {
         Send(browser, "", "Browser.close", json::object(), kClosingCallTimeout);
     }
@@ -436,6 +455,9 @@ bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done
     if (browser.engine == Engine::kFirefox) {
         return FirefoxWaitUntil(browser, done, timeout);
     }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitWaitUntil(browser, done, timeout);
+    }
     const auto deadline = Clock::now() + timeout;
     while (!done(browser)) {
         const std::optional<json> message = ReadMessage(browser, deadline);
@@ -450,6 +472,9 @@ bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done
 std::optional<json> Evaluate(Browser& browser, const std::string& expression) {
     if (browser.engine == Engine::kFirefox) {
         return FirefoxEvaluate(browser, expression);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitEvaluate(browser, expression);
     }
     const std::optional<json> result =
         Call(browser, "Runtime.evaluate",
@@ -484,6 +509,9 @@ bool Navigate(Browser& browser, const std::string& url) {
     if (browser.engine == Engine::kFirefox) {
         return FirefoxNavigate(browser, url);
     }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitNavigate(browser, url);
+    }
     const int loads_before = browser.loads;
     const std::optional<json> result = Call(browser, "Page.navigate", {{"url", url}});
     if (!result) {
@@ -510,6 +538,9 @@ bool Reload(Browser& browser) {
     if (browser.engine == Engine::kFirefox) {
         return FirefoxReload(browser);
     }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitReload(browser);
+    }
     const int loads_before = browser.loads;
     if (!Call(browser, "Page.reload")) {
         return false;
@@ -526,6 +557,13 @@ bool Reload(Browser& browser) {
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio) {
     if (browser.engine == Engine::kFirefox) {
         return FirefoxSetViewport(browser, css_width, css_height, device_pixel_ratio);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        if (device_pixel_ratio != 0 && device_pixel_ratio != 1) {
+            browser.error = "WebKit's pixel ratio is its screen's, 1";
+            return false;
+        }
+        return WebKitSetViewport(browser, css_width, css_height);
     }
     return Call(browser, "Emulation.setDeviceMetricsOverride",
                 {{"width", css_width},
@@ -568,6 +606,10 @@ bool SetOffline(Browser& browser, bool offline) {
 }
 
 bool AddStartScript(Browser& browser, const std::string& source) {
+    if (browser.engine == Engine::kWebKit) {
+        browser.error = "W3C WebDriver runs no script before the page's own";
+        return false;
+    }
     if (browser.engine == Engine::kFirefox) {
         return FirefoxAddStartScript(browser, source);
     }
@@ -579,6 +621,9 @@ bool PerformActions(Browser& browser, const json& actions) {
     if (browser.engine == Engine::kFirefox) {
         return FirefoxPerformActions(browser, actions);
     }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitPerformActions(browser, actions);
+    }
     browser.error = "Chromium's input goes through its Input domain";
     return false;
 }
@@ -586,6 +631,9 @@ bool PerformActions(Browser& browser, const json& actions) {
 std::optional<Picture> Screenshot(Browser& browser) {
     if (browser.engine == Engine::kFirefox) {
         return DecodePicture(browser, FirefoxScreenshotPng(browser));
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return DecodePicture(browser, WebKitScreenshotPng(browser));
     }
     const std::optional<json> result = Call(browser, "Page.captureScreenshot", {{"format", "png"}});
     if (!result) {

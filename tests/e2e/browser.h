@@ -37,14 +37,14 @@ struct ConsoleMessage {
 // The engines the page is tested in, each Debian's own browser driven
 // through its own automation interface: Chromium (Blink) over its
 // DevTools protocol, Firefox ESR (Gecko) over WebDriver BiDi, its Remote
-// Agent's.
-enum class Engine { kChromium, kFirefox };
+// Agent's, and WebKitGTK (WebKit, Safari's engine) over W3C WebDriver.
+enum class Engine { kChromium, kFirefox, kWebKit };
 
 // The engine of this run: ZORVIK_BROWSER, "chromium" (also when unset
-// or empty) or "firefox"; nullopt for any other name.
+// or empty), "firefox" or "webkit"; nullopt for any other name.
 std::optional<Engine> EngineOfRun();
 
-// "Chromium" or "Firefox", for messages and skips.
+// "Chromium", "Firefox" or "WebKit", for messages and skips.
 const char* EngineName(Engine engine);
 
 // One running browser and its page. The caller owns it and ends it with
@@ -56,7 +56,7 @@ struct Browser {
     int replies;          // our end of its descriptor 4
     std::string pending;  // bytes read past the last whole message
     int next_id;
-    std::string session;                  // the page's session id (Target.attachToTarget, flatten)
+    std::string session;  // Chromium: the page's session id (Target.attachToTarget, flatten); WebKit: WebDriver's
     std::string stderr_path;              // where the browser's standard error goes
     std::vector<ConsoleMessage> console;  // every one seen so far, in order
     std::vector<std::string> exceptions;  // uncaught exceptions (Runtime.exceptionThrown)
@@ -66,6 +66,13 @@ struct Browser {
     Engine engine = Engine::kChromium;
     WebSocket bidi{};     // Firefox: the WebDriver BiDi session's connection
     std::string context;  // Firefox: the page's browsing context id
+    // WebKit: WebKitWebDriver's loopback port (its session id is in
+    // session), its Xvfb server, and the time origin of the document
+    // last seen, which tells a new load.
+    int driver_port = 0;
+    pid_t display_pid = 0;
+    std::string display;
+    double time_origin = 0;
 };
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,
@@ -93,6 +100,14 @@ struct Browser {
 // window, listening for WebDriver BiDi on a loopback port of its own
 // choosing; its output goes to scratch/firefox.out and .err. The session
 // listens for the page's console lines, errors and loads.
+//
+// With ZORVIK_BROWSER=webkit, WebKitGTK's MiniBrowser, started by
+// WebKitWebDriver (ZORVIK_WEBKIT_DRIVER, else the one found at configure
+// time) on a loopback port, on a 2000 by 1600 Xvfb server of its own, its
+// viewport 1280 by 881; the driver's output goes to scratch/webkit.out
+// and .err. device_scale_factor is Chromium's and Firefox's alone. The
+// page's console lines are those written after its load event, taken
+// whenever WaitUntil looks.
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
                                     double device_scale_factor = 0);
 
@@ -164,8 +179,8 @@ bool AddStartScript(Browser& browser, const std::string& source);
 
 // Performs W3C WebDriver input actions (a list of input sources, each
 // with its actions, as WebDriver's "Perform Actions" takes them) on the
-// page; returns once they are dispatched. Firefox only: Chromium's
-// input goes through its Input domain (web_input.h).
+// page; returns once they are dispatched. Firefox and WebKit only:
+// Chromium's input goes through its Input domain (web_input.h).
 bool PerformActions(Browser& browser, const nlohmann::json& actions);
 
 // A picture at device resolution, of any size: RGB, row after row from

@@ -223,6 +223,34 @@ json PointerMove(const CssPoint& point) {
             {"origin", "viewport"}};
 }
 
+bool SendKey(Browser& browser, const char* type, const std::string& name) {
+    const json key{{"type", type}, {"value", WebDriverKey(*KeyNamed(name))}};
+    return PerformActions(
+        browser,
+        json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", json::array({key})}}}));
+}
+
+bool KeyByWebDriver(WebInput& input, const Action& action) {
+    Browser& browser = *input.browser;
+    if (browser.engine != Engine::kWebKit) {
+        return SendKey(browser, action.kind == Action::kKeyDown ? "keyDown" : "keyUp",
+                       action.name);
+    }
+    if (action.kind == Action::kKeyUp) {
+        // Gone up already when another key went down.
+        if (input.key_held != action.name) {
+            return true;
+        }
+        input.key_held.clear();
+        return SendKey(browser, "keyUp", action.name);
+    }
+    if (!input.key_held.empty() && !SendKey(browser, "keyUp", input.key_held)) {
+        return false;
+    }
+    input.key_held = action.name;
+    return SendKey(browser, "keyDown", action.name);
+}
+
 bool DispatchByWebDriver(WebInput& input, const Action& action) {
     Browser& browser = *input.browser;
     switch (action.kind) {
@@ -240,13 +268,8 @@ bool DispatchByWebDriver(WebInput& input, const Action& action) {
                                                                                    : "pointerUp"},
                                             {"button", WebDriverButton(action.name)}}})));
         case Action::kKeyDown:
-        case Action::kKeyUp: {
-            const json key{{"type", action.kind == Action::kKeyDown ? "keyDown" : "keyUp"},
-                           {"value", WebDriverKey(*KeyNamed(action.name))}};
-            return PerformActions(
-                browser,
-                json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", json::array({key})}}}));
-        }
+        case Action::kKeyUp:
+            return KeyByWebDriver(input, action);
         case Action::kTap: {
             const std::optional<CssPoint> point = CssPointOf(browser, action.at);
             return point &&

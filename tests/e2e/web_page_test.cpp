@@ -151,8 +151,15 @@ testing::AssertionResult ShowsCrispAt(Browser& browser, const Frame& canvas, int
 
 class WebPageScaleTest : public WebPageTest, public testing::WithParamInterface<Viewport> {};
 
+// WebKitGTK's pixel ratio is its screen's, which WebDriver cannot change.
+constexpr const char* kWebKitRatio = "WebKitGTK's pixel ratio is its X screen's, 1";
+constexpr const char* kNoStartScript = "W3C WebDriver runs no script before the page's own";
+
 TEST_P(WebPageScaleTest, ShowsEveryGamePixelAsASquareOfWholeDevicePixels) {
     const Viewport& viewport = GetParam();
+    if (Page().engine == Engine::kWebKit && viewport.ratio != 1) {
+        GTEST_SKIP() << kWebKitRatio;
+    }
     ASSERT_TRUE(SetViewport(Page(), viewport.css_width, viewport.css_height, viewport.ratio));
     ASSERT_TRUE(OpenGame());
     EXPECT_TRUE(ShowsCrispAt(Page(), CaptureWindow(harness_), ExpectedScale(viewport)));
@@ -171,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Viewports, WebPageScaleTest,
 // A zoom changes the device pixel ratio without a resize; a resize the
 // room. The board follows both with no reload.
 TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
+    if (Page().engine == Engine::kWebKit) {
+        GTEST_SKIP() << kWebKitRatio;
+    }
     ASSERT_TRUE(SetViewport(Page(), 1000, 700, 1));
     ASSERT_TRUE(OpenGame());
     const Frame board = CaptureWindow(harness_);
@@ -192,11 +202,15 @@ TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
 // --- The page at rest and awake -------------------------------------------
 
 TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
-    ASSERT_TRUE(AddStartScript(Page(), kRequestCounterScript));
+    // Where no script can run before the page's, the counter goes in once
+    // the game runs: it counts what is asked for after that all the same.
+    const bool webkit = Page().engine == Engine::kWebKit;
+    ASSERT_TRUE(webkit || AddStartScript(Page(), kRequestCounterScript));
     // The renderer's time in scripts: Chromium's DevTools alone tell it.
     const bool chromium = Page().engine == Engine::kChromium;
     ASSERT_TRUE(!chromium || Call(Page(), "Performance.enable"));
     ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(!webkit || Evaluate(Page(), kRequestCounterScript)) << Page().error;
     ASSERT_TRUE(AwaitAsleep()) << "the game does not sleep for input";
     ASSERT_TRUE(Evaluate(Page(), "window.zorvikRequests = 0"));
     const std::optional<double> before = PageMetric(Page(), "ScriptDuration");
@@ -204,7 +218,12 @@ TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
     const std::optional<double> after = PageMetric(Page(), "ScriptDuration");
     const std::optional<json> requests = Evaluate(Page(), "window.zorvikRequests");
     ASSERT_TRUE(requests) << Page().error;
-    EXPECT_EQ(requests->get<int>(), 0) << "timers, frames or messages asked for while idle";
+    // WebKitWebDriver runs every script with a timer of its own for the
+    // script's time limit, set through the page's setTimeout before the
+    // script starts: the reading's own is counted there.
+    const int driver_timers = webkit ? 1 : 0;
+    EXPECT_EQ(requests->get<int>() - driver_timers, 0)
+        << "timers, frames or messages asked for while idle";
     if (chromium) {
         ASSERT_TRUE(before && after);
         EXPECT_LT(*after - *before, 0.001)
@@ -295,6 +314,9 @@ bool PressWith(Browser& browser, int modifiers, const std::string& letter) {
 }
 
 TEST_F(WebPageTest, ShortcutsWithCtrlOrAltKeepTheirBrowserMeaning) {
+    if (Page().engine == Engine::kWebKit) {
+        GTEST_SKIP() << kNoStartScript;
+    }
     ASSERT_TRUE(AddStartScript(Page(), kKeyRecorder));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PointAtTitle(harness_));
@@ -556,6 +578,9 @@ std::string FadeRecorder(Point pixel, int frames) {
 }
 
 TEST_F(WebPageTest, FadeShowsItsPassesOneAFrame) {
+    if (Page().engine == Engine::kWebKit) {
+        GTEST_SKIP() << kNoStartScript;
+    }
     constexpr int kFrames = 60;
     const Point pixel = BrightestPixel(harness_.board);
     ASSERT_TRUE(AddStartScript(Page(), FadeRecorder(pixel, kFrames)));

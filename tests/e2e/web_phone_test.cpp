@@ -203,6 +203,12 @@ protected:
         if (GetParam().mobile && EngineOfRun() != Engine::kChromium) {
             GTEST_SKIP() << "a phone's viewport is emulated by Chromium's DevTools alone";
         }
+        if (GetParam().ratio != 1 && EngineOfRun() == Engine::kWebKit) {
+            GTEST_SKIP() << "WebKitGTK's pixel ratio is its X screen's, 1";
+        }
+        if (GetParam().css_width < kWindowSize && EngineOfRun() == Engine::kWebKit) {
+            GTEST_SKIP() << "WebKitGTK's MiniBrowser keeps its window wider than this";
+        }
         ASSERT_TRUE(SetUpAt(GetParam().ratio));
     }
 };
