@@ -30,6 +30,7 @@ constexpr int kScreenHeight = 1600;
 constexpr int kStartWidth = 1280;
 constexpr int kStartHeight = 881;
 constexpr int kSizingAttempts = 3;
+constexpr auto kResizeTimeout = std::chrono::milliseconds(2000);
 
 // Runs the expression given as the first argument as a script of the
 // page's own (an indirect eval: global scope, the last statement's
@@ -239,6 +240,24 @@ bool WebKitReload(Browser& browser) {
     return Gather(browser);
 }
 
+// The viewport's size once it is css_width by css_height, or as it is
+// after kResizeTimeout: the window's new size reaches the page a moment
+// after WebDriver has answered.
+std::optional<std::pair<int, int>> AwaitViewport(Browser& browser, int css_width, int css_height) {
+    const auto deadline = Clock::now() + kResizeTimeout;
+    for (;;) {
+        const std::optional<json> inner = WebKitEvaluate(browser, "[innerWidth, innerHeight]");
+        if (!inner) {
+            return std::nullopt;
+        }
+        const std::pair<int, int> shown{(*inner)[0].get<int>(), (*inner)[1].get<int>()};
+        if ((shown.first == css_width && shown.second == css_height) || Clock::now() >= deadline) {
+            return shown;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
 bool WebKitSetViewport(Browser& browser, int css_width, int css_height) {
     // The window's size is the viewport's plus its frame, found by
     // asking the page after a first try.
@@ -250,17 +269,16 @@ bool WebKitSetViewport(Browser& browser, int css_width, int css_height) {
             browser.error += " (" + std::to_string(width) + " by " + std::to_string(height) + ")";
             return false;
         }
-        const std::optional<json> inner = WebKitEvaluate(browser, "[innerWidth, innerHeight]");
-        if (!inner) {
+        const std::optional<std::pair<int, int>> shown =
+            AwaitViewport(browser, css_width, css_height);
+        if (!shown) {
             return false;
         }
-        const int shown_width = (*inner)[0].get<int>();
-        const int shown_height = (*inner)[1].get<int>();
-        if (shown_width == css_width && shown_height == css_height) {
+        if (shown->first == css_width && shown->second == css_height) {
             return true;
         }
-        width += css_width - shown_width;
-        height += css_height - shown_height;
+        width += css_width - shown->first;
+        height += css_height - shown->second;
     }
     browser.error = "WebKit's window does not take a viewport of " + std::to_string(css_width) +
                     " by " + std::to_string(css_height);
