@@ -196,7 +196,7 @@ json PointerSource(const char* id, const char* type, const json& actions) {
 }
 
 // WebDriver's key value: the character, or the code point its
-// specification gives a key that types none (U+E006 is the main
+// standard gives a key that types none (U+E006 is the main
 // keyboard's Return, as xdotool's; U+E007 would be the keypad's Enter).
 std::string WebDriverKey(const Key& key) {
     if (key.key == "Enter") {
