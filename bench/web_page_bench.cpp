@@ -1,5 +1,6 @@
-// The web page measured in a headless Chromium of its own (the
-// end-to-end tests' browser rig), served from a folder on loopback:
+// The web page measured in a browser of its own (the end-to-end tests'
+// browser rig: Chromium, or the engine ZORVIK_BROWSER names), served
+// from a folder on loopback:
 //   web_page_bench SITE [RUNS]
 // For each of RUNS loads of the page (default 7) it notes, from the
 // navigation's start, when the canvas first shows the board (the first
@@ -11,7 +12,11 @@
 // messages), and how long the renderer ran tasks and scripts meanwhile.
 // Prints every run and the medians. Times are the page's own
 // (performance.now()), so they include the browser's work, not this
-// program's.
+// program's. The renderer's task and script times are Chromium's alone
+// (-1 elsewhere). WebKit's WebDriver runs no script before the page's,
+// so there the watch and the counter go in at the load event, before
+// the game has started; and it sets a timer of its own in the page for
+// each script it runs, which is taken off the idle count.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -138,8 +143,11 @@ std::optional<FadeWatch> WatchOnBrightest(const std::string& data_directory) {
     return FadeWatch{pixel, colour.red * 65536L + colour.green * 256L + colour.blue};
 }
 
-int Measure(Browser& browser, const std::string& url, Run& run) {
+int Measure(Browser& browser, const std::string& url, const std::string& start_scripts,
+            Run& run) {
+    const bool late_scripts = browser.engine == e2e::Engine::kWebKit;
     if (!e2e::Navigate(browser, url) ||
+        (late_scripts && !e2e::Evaluate(browser, start_scripts)) ||
         !e2e::AwaitTrue(browser, "window.zorvikFade.whole !== null", kPageTimeout)) {
         return Fail("the board did not show whole", browser);
     }
@@ -169,12 +177,13 @@ int Measure(Browser& browser, const std::string& url, Run& run) {
     const std::optional<double> task_after = e2e::PageMetric(browser, "TaskDuration");
     const std::optional<double> script_after = e2e::PageMetric(browser, "ScriptDuration");
     const std::optional<json> requests = e2e::Evaluate(browser, "window.zorvikRequests");
-    if (!task_before || !task_after || !script_before || !script_after || !requests) {
+    if (!requests) {
         return Fail("the idle page could not be read", browser);
     }
-    run.idle_requests = requests->get<int>();
-    run.idle_task_ms = (*task_after - *task_before) * 1000;
-    run.idle_script_ms = (*script_after - *script_before) * 1000;
+    run.idle_requests = requests->get<int>() - (late_scripts ? 1 : 0);
+    const bool timed = task_before && task_after && script_before && script_after;
+    run.idle_task_ms = timed ? (*task_after - *task_before) * 1000 : -1;
+    run.idle_script_ms = timed ? (*script_after - *script_before) * 1000 : -1;
     return 0;
 }
 
@@ -210,15 +219,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "web_page_bench: %s\n", why.c_str());
             return 1;
         }
-        e2e::Call(*browser, "Performance.enable");
-        e2e::Call(*browser, "Page.addScriptToEvaluateOnNewDocument",
-                  {{"source", e2e::kRequestCounterScript}});
-        e2e::Call(*browser, "Page.addScriptToEvaluateOnNewDocument",
-                  {{"source", Filled(kRecorder, {{"@X@", std::to_string(watch->pixel.x)},
-                                                 {"@Y@", std::to_string(watch->pixel.y)},
-                                                 {"@WHOLE@", std::to_string(watch->whole)}})}});
+        const std::string start_scripts =
+            std::string(e2e::kRequestCounterScript) + ";\n" +
+            Filled(kRecorder, {{"@X@", std::to_string(watch->pixel.x)},
+                               {"@Y@", std::to_string(watch->pixel.y)},
+                               {"@WHOLE@", std::to_string(watch->whole)}});
+        if (browser->engine == e2e::Engine::kChromium) {
+            e2e::Call(*browser, "Performance.enable");
+        }
+        if (browser->engine != e2e::Engine::kWebKit) {
+            e2e::AddStartScript(*browser, start_scripts);
+        }
         Run run{};
-        const int failed = Measure(*browser, server->url, run);
+        const int failed = Measure(*browser, server->url, start_scripts, run);
         e2e::StopBrowser(*browser);
         if (failed != 0) {
             e2e::StopWebServer(*server);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The web page's weight and its behaviour in a headless Chromium:
+# The web page's weight and its behaviour in a headless Chromium (or the
+# engine ZORVIK_BROWSER names: firefox, webkit):
 #   bench/web_page_bench.sh [build folder] [runs]
 # Builds the page (tools/build-web.sh, in build-web/) and the same page
 # with SDL 1.2's polling wait (in build-web-polling/), prints the size of
@@ -23,6 +24,13 @@ echo "== the page's files (bytes, and gzipped with -9)"
 total=0
 total_gzipped=0
 for file in "$site"/*; do
+    case "$(basename "$file")" in
+        # The home screen's icons: fetched only to install the page.
+        icon-*.png | apple-touch-icon.png)
+            printf '%-22s %8d          (installing only)\n' "$(basename "$file")" \
+                "$(stat -c %s "$file")"
+            continue ;;
+    esac
     size=$(stat -c %s "$file")
     gzipped=$(gzip -9c "$file" | wc -c)
     printf '%-22s %8d %8d\n' "$(basename "$file")" "$size" "$gzipped"

@@ -26,14 +26,17 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # of a HiDPI desktop. speech-dispatcher is the service the speech tests start
 # of their own, its generic output module writing to a file and its audio
 # to ALSA's null device (speech-dispatcher-audio-plugins, which it
-# brings), so that no sound card is needed.
+# brings), so that no sound card is needed. firefox-esr and
+# webkit2gtk-driver play the web page in Gecko (through its Remote
+# Agent's WebDriver BiDi) and in WebKit (WebKitWebDriver and the
+# MiniBrowser it drives), beside Chromium.
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev
                libxtst-dev sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng terser chromium python3 nlohmann-json3-dev
-               speech-dispatcher)
+               speech-dispatcher firefox-esr webkit2gtk-driver)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian

@@ -231,6 +231,12 @@ web_run() {
         export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site" ZORVIK_EXPECT_SDL=emscripten
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
         show_loaded_sdl
+        # The same plays in the other engines: Gecko through WebDriver BiDi,
+        # WebKit through WebKitWebDriver (on an Xvfb server of its own).
+        stage "the end-to-end tests of the web page in headless $(firefox-esr --version)"
+        ZORVIK_BROWSER=firefox ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
+        stage "the end-to-end tests of the web page in WebKitGTK (webkit2gtk-driver)"
+        ZORVIK_BROWSER=webkit ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
     )
 }
 

@@ -1,13 +1,22 @@
-# Puts the web page together: cmake -DSITE=DIR -DFILES=a;b;... \
-#   -DSERVICE_WORKER=service-worker.js -P make_site.cmake
-# (FILES joined with "|"). Copies FILES into a fresh SITE, then writes SITE/service-worker.js from
-# SERVICE_WORKER with the list of the page's files and a cache name made
-# of their content, so that the same files give the same name.
+# Puts the web page together: cmake -DSITE=DIR -DFILES=a|b|... \
+#   -DINSTALL_FILES=c|d|... -DSERVICE_WORKER=service-worker.js -P make_site.cmake
+# (the lists joined with "|"). Copies FILES and INSTALL_FILES into a
+# fresh SITE, then writes SITE/service-worker.js from SERVICE_WORKER with
+# the list of the page's files and a cache name made of their content,
+# so that the same files give the same name. INSTALL_FILES (the home
+# screen's icons) are served but kept out of that list: a browser fetches
+# them only to install the page, so a first visit never loads them.
 file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}")
 set(listed "'./'")
 set(contents "")
 string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" INSTALL_FILES "${INSTALL_FILES}")
+foreach(path IN LISTS INSTALL_FILES)
+  get_filename_component(name "${path}" NAME)
+  file(COPY_FILE "${path}" "${SITE}/${name}")
+  file(CHMOD "${SITE}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
 foreach(path IN LISTS FILES)
   get_filename_component(name "${path}" NAME)
   file(COPY_FILE "${path}" "${SITE}/${name}")

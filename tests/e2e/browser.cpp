@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "base64.h"
+#include "browser_firefox.h"
+#include "browser_webkit.h"
 #include "process.h"
 #include "reference.h"
 
@@ -276,16 +278,97 @@ void CloseDescriptors(Browser& browser) {
     }
 }
 
+// Whether browser is Chromium, saying why not in browser.error.
+bool IsChromium(Browser& browser, const std::string& what) {
+    if (browser.engine == Engine::kChromium) {
+        return true;
+    }
+    browser.error = what + " is Chromium's alone, not " + EngineName(browser.engine) + "'s";
+    return false;
+}
+
+std::optional<Picture> DecodePicture(Browser& browser, const std::optional<std::string>& png) {
+    SDL_Surface* surface =
+        png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
+            : nullptr;
+    if (surface == nullptr) {
+        browser.error = "the screenshot is no PNG picture";
+        return std::nullopt;
+    }
+    Picture picture{surface->w, surface->h, {}};
+    picture.pixels.reserve(static_cast<size_t>(surface->w) * surface->h);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            picture.pixels.push_back(ColourAt(surface, x, y));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
+                                     double device_scale_factor);
+
 }  // namespace
 
-std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why) {
+std::optional<Engine> EngineOfRun() {
+    const char* setting = std::getenv("ZORVIK_BROWSER");
+    const std::string name = setting != nullptr ? setting : "";
+    if (name.empty() || name == "chromium") {
+        return Engine::kChromium;
+    }
+    if (name == "firefox") {
+        return Engine::kFirefox;
+    }
+    if (name == "webkit") {
+        return Engine::kWebKit;
+    }
+    return std::nullopt;
+}
+
+const char* EngineName(Engine engine) {
+    switch (engine) {
+        case Engine::kChromium:
+            return "Chromium";
+        case Engine::kFirefox:
+            return "Firefox";
+        case Engine::kWebKit:
+            return "WebKit";
+    }
+    return "";
+}
+
+std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
+                                    double device_scale_factor) {
+    const std::optional<Engine> engine = EngineOfRun();
+    if (!engine) {
+        why = std::string("ZORVIK_BROWSER is ") + std::getenv("ZORVIK_BROWSER") +
+              ", not chromium, firefox or webkit";
+        return std::nullopt;
+    }
+    if (*engine == Engine::kFirefox) {
+        return StartFirefox(scratch, why, device_scale_factor);
+    }
+    if (*engine == Engine::kWebKit) {
+        return StartWebKit(scratch, why);
+    }
+    return StartChromium(scratch, why, device_scale_factor);
+}
+
+namespace {
+
+std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
+                                     double device_scale_factor) {
     const std::string profile = scratch + "/chromium-profile";
     std::error_code error;
     if (!std::filesystem::create_directory(profile, error)) {
         why = "cannot make a new profile folder " + profile;
         return std::nullopt;
     }
-    Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, ""};
+    Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, "",
+                    Engine::kChromium, {}, "", 0, 0, "", 0};
     int their_requests = -1;
     int their_replies = -1;
     if (!SocketPair(browser.requests, their_requests) ||
@@ -302,6 +385,9 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
     std::vector<std::string> argv{ChromiumPath()};
     argv.insert(argv.end(), kFlags.begin(), kFlags.end());
     argv.push_back("--user-data-dir=" + profile);
+    if (device_scale_factor > 0) {
+        argv.push_back("--force-device-scale-factor=" + std::to_string(device_scale_factor));
+    }
     if (geteuid() == 0) {
         argv.push_back("--no-sandbox");
     }
@@ -330,7 +416,17 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
     return browser;
 }
 
+}  // namespace
+
 void StopBrowser(Browser& browser) {
+    if (browser.engine == Engine::kFirefox) {
+        StopFirefox(browser);
+        return;
+    }
+    if (browser.engine == Engine::kWebKit) {
+        StopWebKit(browser);
+        return;
+    }
     if (browser.requests >= 0) {
         Send(browser, "", "Browser.close", json::object(), kClosingCallTimeout);
     }
@@ -341,15 +437,27 @@ void StopBrowser(Browser& browser) {
 }
 
 std::optional<json> Call(Browser& browser, const std::string& method, const json& params) {
+    if (!IsChromium(browser, method)) {
+        return std::nullopt;
+    }
     return Send(browser, browser.session, method, params, kCallTimeout);
 }
 
 std::optional<json> CallBrowser(Browser& browser, const std::string& method, const json& params) {
+    if (!IsChromium(browser, method)) {
+        return std::nullopt;
+    }
     return Send(browser, "", method, params, kCallTimeout);
 }
 
 bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done,
                std::chrono::milliseconds timeout) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxWaitUntil(browser, done, timeout);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitWaitUntil(browser, done, timeout);
+    }
     const auto deadline = Clock::now() + timeout;
     while (!done(browser)) {
         const std::optional<json> message = ReadMessage(browser, deadline);
@@ -362,6 +470,12 @@ bool WaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done
 }
 
 std::optional<json> Evaluate(Browser& browser, const std::string& expression) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxEvaluate(browser, expression);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitEvaluate(browser, expression);
+    }
     const std::optional<json> result =
         Call(browser, "Runtime.evaluate",
              {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
@@ -392,6 +506,12 @@ bool AwaitTrue(Browser& browser, const std::string& expression, std::chrono::mil
 }
 
 bool Navigate(Browser& browser, const std::string& url) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxNavigate(browser, url);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitNavigate(browser, url);
+    }
     const int loads_before = browser.loads;
     const std::optional<json> result = Call(browser, "Page.navigate", {{"url", url}});
     if (!result) {
@@ -414,7 +534,37 @@ bool Navigate(Browser& browser, const std::string& url) {
     return true;
 }
 
+bool Reload(Browser& browser) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxReload(browser);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitReload(browser);
+    }
+    const int loads_before = browser.loads;
+    if (!Call(browser, "Page.reload")) {
+        return false;
+    }
+    if (!WaitUntil(
+            browser, [loads_before](const Browser& seen) { return seen.loads > loads_before; },
+            kLoadTimeout)) {
+        browser.error = "the page did not load again: " + browser.error;
+        return false;
+    }
+    return true;
+}
+
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxSetViewport(browser, css_width, css_height, device_pixel_ratio);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        if (device_pixel_ratio != 0 && device_pixel_ratio != 1) {
+            browser.error = "WebKit's pixel ratio is its screen's, 1";
+            return false;
+        }
+        return WebKitSetViewport(browser, css_width, css_height);
+    }
     return Call(browser, "Emulation.setDeviceMetricsOverride",
                 {{"width", css_width},
                  {"height", css_height},
@@ -423,7 +573,29 @@ bool SetViewport(Browser& browser, int css_width, int css_height, double device_
         .has_value();
 }
 
+bool SetMobileViewport(Browser& browser, int css_width, int css_height) {
+    if (!IsChromium(browser, "a mobile viewport")) {
+        return false;
+    }
+    const bool portrait = css_height > css_width;
+    // A ratio of 0 keeps the browser's own; an angle of 0 is portrait's,
+    // 90 landscape's as a phone turned to the left gives it.
+    return Call(browser, "Emulation.setDeviceMetricsOverride",
+                {{"width", css_width},
+                 {"height", css_height},
+                 {"deviceScaleFactor", 0},
+                 {"mobile", true},
+                 {"screenOrientation",
+                  {{"type", portrait ? "portraitPrimary" : "landscapePrimary"},
+                   {"angle", portrait ? 0 : 90}}}}) &&
+           Call(browser, "Emulation.setTouchEmulationEnabled",
+                {{"enabled", true}, {"maxTouchPoints", 5}});
+}
+
 bool SetOffline(Browser& browser, bool offline) {
+    if (!IsChromium(browser, "the network's emulation")) {
+        return false;
+    }
     // Throughputs of -1: no limit.
     return Call(browser, "Network.emulateNetworkConditions",
                 {{"offline", offline},
@@ -433,30 +605,41 @@ bool SetOffline(Browser& browser, bool offline) {
         .has_value();
 }
 
+bool AddStartScript(Browser& browser, const std::string& source) {
+    if (browser.engine == Engine::kWebKit) {
+        browser.error = "W3C WebDriver runs no script before the page's own";
+        return false;
+    }
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxAddStartScript(browser, source);
+    }
+    return Call(browser, "Page.addScriptToEvaluateOnNewDocument", {{"source", source}})
+        .has_value();
+}
+
+bool PerformActions(Browser& browser, const json& actions) {
+    if (browser.engine == Engine::kFirefox) {
+        return FirefoxPerformActions(browser, actions);
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return WebKitPerformActions(browser, actions);
+    }
+    browser.error = "Chromium's input goes through its Input domain";
+    return false;
+}
+
 std::optional<Picture> Screenshot(Browser& browser) {
+    if (browser.engine == Engine::kFirefox) {
+        return DecodePicture(browser, FirefoxScreenshotPng(browser));
+    }
+    if (browser.engine == Engine::kWebKit) {
+        return DecodePicture(browser, WebKitScreenshotPng(browser));
+    }
     const std::optional<json> result = Call(browser, "Page.captureScreenshot", {{"format", "png"}});
     if (!result) {
         return std::nullopt;
     }
-    const std::optional<std::string> png = DecodeBase64(StringAt(*result, "data"));
-    SDL_Surface* surface =
-        png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
-            : nullptr;
-    if (surface == nullptr) {
-        browser.error = "the screenshot is no PNG picture";
-        return std::nullopt;
-    }
-    Picture picture{surface->w, surface->h, {}};
-    picture.pixels.reserve(static_cast<size_t>(surface->w) * surface->h);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            picture.pixels.push_back(ColourAt(surface, x, y));
-        }
-    }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    return picture;
+    return DecodePicture(browser, DecodeBase64(StringAt(*result, "data")));
 }
 
 }  // namespace e2e

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colour.h"
+#include "websocket.h"
 
 namespace e2e {
 
@@ -33,6 +34,19 @@ struct ConsoleMessage {
     std::string url;     // the resource or script the browser's log names, if any
 };
 
+// The engines the page is tested in, each Debian's own browser driven
+// through its own automation interface: Chromium (Blink) over its
+// DevTools protocol, Firefox ESR (Gecko) over WebDriver BiDi, its Remote
+// Agent's, and WebKitGTK (WebKit, Safari's engine) over W3C WebDriver.
+enum class Engine { kChromium, kFirefox, kWebKit };
+
+// The engine of this run: ZORVIK_BROWSER, "chromium" (also when unset
+// or empty), "firefox" or "webkit"; nullopt for any other name.
+std::optional<Engine> EngineOfRun();
+
+// "Chromium", "Firefox" or "WebKit", for messages and skips.
+const char* EngineName(Engine engine);
+
 // One running browser and its page. The caller owns it and ends it with
 // StopBrowser; a plain struct, so a test may read or clear what it has
 // seen (console, exceptions) as it likes.
@@ -42,13 +56,23 @@ struct Browser {
     int replies;          // our end of its descriptor 4
     std::string pending;  // bytes read past the last whole message
     int next_id;
-    std::string session;                  // the page's session id (Target.attachToTarget, flatten)
+    std::string session;  // Chromium: the page's session id (Target.attachToTarget, flatten); WebKit: WebDriver's
     std::string stderr_path;              // where the browser's standard error goes
     std::vector<ConsoleMessage> console;  // every one seen so far, in order
     std::vector<std::string> exceptions;  // uncaught exceptions (Runtime.exceptionThrown)
     int loads;                            // Page.loadEventFired events seen so far
     bool crashed;                         // the page's renderer died (Inspector.targetCrashed)
     std::string error;                    // why the last call that failed did
+    Engine engine = Engine::kChromium;
+    WebSocket bidi{};     // Firefox: the WebDriver BiDi session's connection
+    std::string context;  // Firefox: the page's browsing context id
+    // WebKit: WebKitWebDriver's loopback port (its session id is in
+    // session), its Xvfb server, and the time origin of the document
+    // last seen, which tells a new load.
+    int driver_port = 0;
+    pid_t display_pid = 0;
+    std::string display;
+    double time_origin = 0;
 };
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,
@@ -63,14 +87,36 @@ struct Browser {
 // scratch/chromium.out and scratch/chromium.err. Attaches to the page
 // and enables its Page, Runtime and Log domains. nullopt, with the
 // reason in why, when the browser could not be started or did not
-// answer within 20 s.
-std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why);
+// answer within 20 s. device_scale_factor, when above 0, is the
+// screen's own device pixel ratio (--force-device-scale-factor), which
+// a mobile viewport (SetMobileViewport) keeps: the ratio a phone's
+// screen has, drawn at, where an emulated one would resample.
+//
+// With ZORVIK_BROWSER=firefox, Firefox ESR instead (ZORVIK_FIREFOX, else
+// the one found at configure time), headless, with a new profile in
+// scratch/firefox-profile whose settings keep it off the network but for
+// the loopback interface (every other host goes through a proxy that
+// refuses) and show colours as the page wrote them, a 1280 by 1024
+// window, listening for WebDriver BiDi on a loopback port of its own
+// choosing; its output goes to scratch/firefox.out and .err. The session
+// listens for the page's console lines, errors and loads.
+//
+// With ZORVIK_BROWSER=webkit, WebKitGTK's MiniBrowser, started by
+// WebKitWebDriver (ZORVIK_WEBKIT_DRIVER, else the one found at configure
+// time) on a loopback port, on a 2000 by 1600 Xvfb server of its own, its
+// viewport 1280 by 881; the driver's output goes to scratch/webkit.out
+// and .err. device_scale_factor is Chromium's and Firefox's alone. The
+// page's console lines are those written after its load event, taken
+// whenever WaitUntil looks.
+std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
+                                    double device_scale_factor = 0);
 
 // Asks the browser to close (Browser.close), waits up to 5 s for it to
 // end, kills it after that, and reaps it. Closes both descriptors.
 void StopBrowser(Browser& browser);
 
-// Sends method with params to the page's session and reads messages
+// Chromium only (elsewhere nullopt, saying so in browser.error):
+// sends method with params to the page's session and reads messages
 // until its reply comes, within 10 s, noting every event that arrives
 // meanwhile. The reply's result; nullopt, with the reason in
 // browser.error, on an error reply, a lost or silent browser.
@@ -102,15 +148,40 @@ bool AwaitTrue(Browser& browser, const std::string& expression, std::chrono::mil
 // could not be loaded.
 bool Navigate(Browser& browser, const std::string& url);
 
+// Loads the page again, as its reload button does, and waits up to 30 s
+// for its load event; the page has the keyboard's focus after it.
+// false, with the reason in browser.error, when it did not load.
+bool Reload(Browser& browser);
+
 // Makes the page's viewport css_width by css_height CSS pixels at
 // device_pixel_ratio device pixels each, as a desktop (not mobile)
 // screen; it stays so across navigations.
 bool SetViewport(Browser& browser, int css_width, int css_height, double device_pixel_ratio);
 
-// Cuts the page off the network (every request fails at once) or gives
+// Chromium only: makes the page's screen a phone's or tablet's, css_width by css_height
+// CSS pixels at the browser's own ratio (StartBrowser's
+// device_scale_factor): a mobile viewport that honours the page's meta
+// viewport, turned to portrait when it is taller than wide, else to
+// landscape, with touch instead of a mouse. Called again, it turns or
+// resizes the same page, as a turned phone does. false, with the reason
+// in browser.error, on a failed call.
+bool SetMobileViewport(Browser& browser, int css_width, int css_height);
+
+// Chromium only: cuts the page off the network (every request fails at once) or gives
 // it back. The page's own requests only: a service worker's fetches
 // still reach the network.
 bool SetOffline(Browser& browser, bool offline);
+
+// Runs source, a script, in every document the page loads from now on,
+// before the document's own scripts. false, with the reason in
+// browser.error, when the browser refused it.
+bool AddStartScript(Browser& browser, const std::string& source);
+
+// Performs W3C WebDriver input actions (a list of input sources, each
+// with its actions, as WebDriver's "Perform Actions" takes them) on the
+// page; returns once they are dispatched. Firefox and WebKit only:
+// Chromium's input goes through its Input domain (web_input.h).
+bool PerformActions(Browser& browser, const nlohmann::json& actions);
 
 // A picture at device resolution, of any size: RGB, row after row from
 // the top.

@@ -225,7 +225,17 @@ void ExpectPointingSeen(BrowserTest& test, WebInput& input) {
     }
 }
 
+// What WebKitGTK's WebDriver does otherwise: Escape brings a keypress
+// of char code 27, a finger's actions come as a mouse's, and a right
+// button's mouseup says button 0.
+constexpr const char* kWebKitInput =
+    "WebKitGTK's WebDriver gives Escape a keypress, a finger a mouse's events, and a right "
+    "button's release button 0";
+
 TEST_F(BrowserTest, InputReachesThePageAsAimedAtEveryScaling) {
+    if (browser_->engine == Engine::kWebKit) {
+        GTEST_SKIP() << kWebKitInput;
+    }
     for (const Scaling& scaling : kScalings) {
         if (!EveryPixelReachable(scaling)) {
             continue;
@@ -273,6 +283,9 @@ testing::AssertionResult ShowsSharpSquares(const Picture& picture, const Scaling
 
 TEST_F(BrowserTest, ScreenshotShowsEveryCanvasPixelAsASharpSquare) {
     for (const Scaling& scaling : kScalings) {
+        if (browser_->engine == Engine::kWebKit && scaling.device_pixel_ratio != 1) {
+            continue;  // WebKitGTK's ratio is its X screen's, 1
+        }
         SCOPED_TRACE(testing::Message() << scaling);
         ASSERT_TRUE(Open(scaling));
         const std::optional<Picture> picture = Screenshot(*browser_);
@@ -282,7 +295,7 @@ TEST_F(BrowserTest, ScreenshotShowsEveryCanvasPixelAsASharpSquare) {
 }
 
 TEST_F(BrowserTest, CanvasReadGivesExactlyThePaintedPixelsOfAWholeCanvas) {
-    ASSERT_TRUE(Open({2, 2}));
+    ASSERT_TRUE(Open(browser_->engine == Engine::kWebKit ? Scaling{1, 2} : Scaling{2, 2}));
     const std::optional<Frame> frame = CaptureCanvas(*browser_);
     ASSERT_TRUE(frame) << browser_->error;
     const Difference difference = Compare(*frame, PatternFrame());
@@ -333,6 +346,9 @@ TEST_F(BrowserTest, EvaluateGivesValuesAndExceptions) {
 }
 
 TEST_F(BrowserTest, PageDoesNotLoadOfflineNorFromAStoppedServer) {
+    if (browser_->engine != Engine::kChromium) {
+        GTEST_SKIP() << "the network's emulation and its error names are Chromium's";
+    }
     ASSERT_TRUE(Open({1, 1}));
     const std::string url = server_->url + "index.html";
     ASSERT_TRUE(SetOffline(*browser_, true)) << browser_->error;
@@ -348,6 +364,9 @@ TEST_F(BrowserTest, PageDoesNotLoadOfflineNorFromAStoppedServer) {
 }
 
 TEST_F(BrowserTest, XdotoolCommandsAreReadAsXdotoolReadsThem) {
+    if (browser_->engine == Engine::kWebKit) {
+        GTEST_SKIP() << kWebKitInput;
+    }
     ASSERT_TRUE(Open({1, 1}));
     WebInput input{&*browser_};
     ASSERT_TRUE(SendWebInput(input, {"mousemove", "7", "9", "click", "--repeat", "2", "--delay",

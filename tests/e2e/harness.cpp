@@ -89,7 +89,7 @@ testing::AssertionResult StartWebRig(Harness& harness) {
     std::string why;
     harness.web_server = StartWebServer(site, harness.scratch, why);
     if (harness.web_server) {
-        harness.browser = StartBrowser(harness.scratch, why);
+        harness.browser = StartBrowser(harness.scratch, why, harness.browser_ratio);
     }
     if (!harness.browser) {
         return testing::AssertionFailure() << why;
@@ -230,7 +230,11 @@ testing::AssertionResult CopyPictures(Harness& harness, const std::vector<std::s
 
 std::vector<std::string> GameEnvironment(const Harness& harness) {
     // The game itself reads no variable; these pin SDL to the X server,
-    // or to the compositor (SDL 2 would take X11 where it can).
+    // or to the compositor (SDL 2 would take X11 where it can). In the
+    // browser, which runs the game itself, none.
+    if (harness.browser) {
+        return {};
+    }
     std::vector<std::string> added = harness.game_environment;
     if (harness.compositor) {
         added.push_back("SDL_VIDEODRIVER=wayland");

@@ -64,6 +64,9 @@ struct Harness {
     int scale = 1;
     int output_scale = 1;
     std::string x_resources;
+    // On the web, set before SetUpHarness: the browser's own device pixel
+    // ratio, as a phone's screen has it; 0 for its default, 1.
+    double browser_ratio = 0;
     std::optional<pid_t> game;  // never on the web, where the browser runs the game
     bool page_playing = false;  // on the web: the page is open and its game has not ended
     unsigned long window = 0;

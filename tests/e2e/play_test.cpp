@@ -40,6 +40,9 @@ protected:
         if (GetParam() == Controls::kTaps && !UsesWeb()) {
             GTEST_SKIP() << "taps reach the game in a web page only";
         }
+        if (GetParam() == Controls::kTaps && EngineOfRun() == Engine::kWebKit) {
+            GTEST_SKIP() << "WebKitGTK's WebDriver gives a finger's actions as a mouse's";
+        }
         ASSERT_TRUE(SetUpHarness(harness_, true));
         ASSERT_TRUE(StartGameWindow(harness_));
         ASSERT_TRUE(AwaitBoard(harness_));

@@ -187,7 +187,106 @@ bool Tap(Browser& browser, Point at) {
                 {{"type", "touchEnd"}, {"touchPoints", json::array()}});
 }
 
+// WebDriver's input actions, for the engines driven through WebDriver:
+// one source at a time, each keeping its state (keys and buttons held,
+// the pointer's place) from call to call, as a person's devices do.
+json PointerSource(const char* id, const char* type, const json& actions) {
+    return json::array(
+        {{{"type", "pointer"}, {"id", id}, {"parameters", {{"pointerType", type}}}, {"actions", actions}}});
+}
+
+// WebDriver's key value: the character, or the code point its
+// standard gives a key that types none (U+E006 is the main
+// keyboard's Return, as xdotool's; U+E007 would be the keypad's Enter).
+std::string WebDriverKey(const Key& key) {
+    if (key.key == "Enter") {
+        return "\uE006";
+    }
+    if (key.key == "Escape") {
+        return "\uE00C";
+    }
+    return key.key;
+}
+
+// WebDriver's button numbers, as the DOM's MouseEvent.button has them.
+int WebDriverButton(const std::string& name) {
+    const int bit = ButtonNamed(name)->bit;
+    return bit == 1 ? 0 : bit == 4 ? 1 : 2;
+}
+
+json PointerMove(const CssPoint& point) {
+    // Whole CSS pixels: the point inside the game pixel, which is at
+    // least one CSS pixel wide wherever the page is played this way.
+    return {{"type", "pointerMove"},
+            {"x", static_cast<int>(point.x)},
+            {"y", static_cast<int>(point.y)},
+            {"origin", "viewport"}};
+}
+
+bool SendKey(Browser& browser, const char* type, const std::string& name) {
+    const json key{{"type", type}, {"value", WebDriverKey(*KeyNamed(name))}};
+    return PerformActions(
+        browser,
+        json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", json::array({key})}}}));
+}
+
+bool KeyByWebDriver(WebInput& input, const Action& action) {
+    Browser& browser = *input.browser;
+    if (browser.engine != Engine::kWebKit) {
+        return SendKey(browser, action.kind == Action::kKeyDown ? "keyDown" : "keyUp",
+                       action.name);
+    }
+    if (action.kind == Action::kKeyUp) {
+        // Gone up already when another key went down.
+        if (input.key_held != action.name) {
+            return true;
+        }
+        input.key_held.clear();
+        return SendKey(browser, "keyUp", action.name);
+    }
+    if (!input.key_held.empty() && !SendKey(browser, "keyUp", input.key_held)) {
+        return false;
+    }
+    input.key_held = action.name;
+    return SendKey(browser, "keyDown", action.name);
+}
+
+bool DispatchByWebDriver(WebInput& input, const Action& action) {
+    Browser& browser = *input.browser;
+    switch (action.kind) {
+        case Action::kMove: {
+            const std::optional<CssPoint> point = CssPointOf(browser, action.at);
+            return point && PerformActions(browser, PointerSource("mouse", "mouse",
+                                                                  json::array({PointerMove(*point)})));
+        }
+        case Action::kPress:
+        case Action::kRelease:
+            return PerformActions(
+                browser,
+                PointerSource("mouse", "mouse",
+                              json::array({{{"type", action.kind == Action::kPress ? "pointerDown"
+                                                                                   : "pointerUp"},
+                                            {"button", WebDriverButton(action.name)}}})));
+        case Action::kKeyDown:
+        case Action::kKeyUp:
+            return KeyByWebDriver(input, action);
+        case Action::kTap: {
+            const std::optional<CssPoint> point = CssPointOf(browser, action.at);
+            return point &&
+                   PerformActions(browser,
+                                  PointerSource("finger", "touch",
+                                                json::array({PointerMove(*point),
+                                                             {{"type", "pointerDown"}, {"button", 0}},
+                                                             {{"type", "pointerUp"}, {"button", 0}}})));
+        }
+    }
+    return false;
+}
+
 bool Dispatch(WebInput& input, const Action& action) {
+    if (input.browser->engine != Engine::kChromium) {
+        return DispatchByWebDriver(input, action);
+    }
     switch (action.kind) {
         case Action::kMove: {
             const std::optional<CssPoint> point = CssPointOf(*input.browser, action.at);

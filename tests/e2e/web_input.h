@@ -19,6 +19,10 @@ struct WebInput {
     double pointer_x = 0;
     double pointer_y = 0;
     int buttons = 0;  // the buttons held, as the protocol counts them (left 1, right 2, middle 4)
+    // WebKit: the key held down, which goes up before another goes down
+    // (WebKitWebDriver drops the key-up of a key held while another is
+    // pressed, so a chord goes in as its keys one after the other).
+    std::string key_held = "";
 };
 
 // Sends what xdotool would for args and returns once the browser has

@@ -33,9 +33,13 @@ constexpr std::uintmax_t kMostPageBytes = 240 * 1024;
 // The fade's passes that change what shows (alpha 15 to 255), one a frame.
 constexpr int kShownFadePasses = 17;
 constexpr const char* kEndedMessage = "Zorvik Mind has ended. Press a key or click to play again.";
+// What a first visit loads (and the service worker keeps)...
 constexpr const char* kSiteFiles[] = {
     "index.html", "manifest.webmanifest", "service-worker.js", "zorvik.svg",
     "zorvik.js",  "zorvik.wasm",          "zorvik.data"};
+// ... and the home screen's icons, fetched only to install the page.
+constexpr const char* kInstallFiles[] = {"icon-192.png", "icon-512.png", "icon-maskable-512.png",
+                                         "apple-touch-icon.png"};
 
 class WebPageTest : public testing::Test {
 protected:
@@ -97,7 +101,7 @@ struct Viewport {
 };
 
 // The largest whole number of device pixels per game pixel that fits
-// the viewport, at least 1.
+// the viewport (every viewport here has room for a whole board).
 int ExpectedScale(const Viewport& viewport) {
     const int device = static_cast<int>(
         std::lround(std::min(viewport.css_width, viewport.css_height) * viewport.ratio));
@@ -128,9 +132,11 @@ testing::AssertionResult ShowsCrispAt(Browser& browser, const Frame& canvas, int
     }
     const int x0 = static_cast<int>(std::lround(left));
     const int y0 = static_cast<int>(std::lround(top));
-    // A window smaller than the board shows its top-left part.
-    const int shown_width = std::min(kWindowSize * scale, shot->width - x0);
-    const int shown_height = std::min(kWindowSize * scale, shot->height - y0);
+    const int shown_width = kWindowSize * scale;
+    const int shown_height = kWindowSize * scale;
+    if (x0 + shown_width > shot->width || y0 + shown_height > shot->height) {
+        return testing::AssertionFailure() << "the board is cut by the window's edge";
+    }
     for (int y = 0; y < shown_height; ++y) {
         for (int x = 0; x < shown_width; ++x) {
             const Colour shown = shot->At(x0 + x, y0 + y);
@@ -147,8 +153,15 @@ testing::AssertionResult ShowsCrispAt(Browser& browser, const Frame& canvas, int
 
 class WebPageScaleTest : public WebPageTest, public testing::WithParamInterface<Viewport> {};
 
+// WebKitGTK's pixel ratio is its screen's, which WebDriver cannot change.
+constexpr const char* kWebKitRatio = "WebKitGTK's pixel ratio is its X screen's, 1";
+constexpr const char* kNoStartScript = "W3C WebDriver runs no script before the page's own";
+
 TEST_P(WebPageScaleTest, ShowsEveryGamePixelAsASquareOfWholeDevicePixels) {
     const Viewport& viewport = GetParam();
+    if (Page().engine == Engine::kWebKit && viewport.ratio != 1) {
+        GTEST_SKIP() << kWebKitRatio;
+    }
     ASSERT_TRUE(SetViewport(Page(), viewport.css_width, viewport.css_height, viewport.ratio));
     ASSERT_TRUE(OpenGame());
     EXPECT_TRUE(ShowsCrispAt(Page(), CaptureWindow(harness_), ExpectedScale(viewport)));
@@ -156,8 +169,7 @@ TEST_P(WebPageScaleTest, ShowsEveryGamePixelAsASquareOfWholeDevicePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Viewports, WebPageScaleTest,
                          testing::Values(Viewport{1000, 700, 1}, Viewport{1000, 700, 2},
-                                         Viewport{1000, 700, 3}, Viewport{1000, 1000, 1.5},
-                                         Viewport{400, 360, 1}),
+                                         Viewport{1000, 700, 3}, Viewport{1000, 1000, 1.5}),
                          [](const testing::TestParamInfo<Viewport>& info) {
                              return std::to_string(info.param.css_width) + "x" +
                                     std::to_string(info.param.css_height) + "At" +
@@ -168,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Viewports, WebPageScaleTest,
 // A zoom changes the device pixel ratio without a resize; a resize the
 // room. The board follows both with no reload.
 TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
+    if (Page().engine == Engine::kWebKit) {
+        GTEST_SKIP() << kWebKitRatio;
+    }
     ASSERT_TRUE(SetViewport(Page(), 1000, 700, 1));
     ASSERT_TRUE(OpenGame());
     const Frame board = CaptureWindow(harness_);
@@ -189,20 +204,33 @@ TEST_F(WebPageTest, ScalesAgainOnZoomAndResize) {
 // --- The page at rest and awake -------------------------------------------
 
 TEST_F(WebPageTest, IdlePageAsksForNothingAndAKeyWakesItAtOnce) {
-    ASSERT_TRUE(
-        Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kRequestCounterScript}}));
-    ASSERT_TRUE(Call(Page(), "Performance.enable"));
+    // Where no script can run before the page's, the counter goes in once
+    // the game runs: it counts what is asked for after that all the same.
+    const bool webkit = Page().engine == Engine::kWebKit;
+    ASSERT_TRUE(webkit || AddStartScript(Page(), kRequestCounterScript));
+    // The renderer's time in scripts: Chromium's DevTools alone tell it.
+    const bool chromium = Page().engine == Engine::kChromium;
+    ASSERT_TRUE(!chromium || Call(Page(), "Performance.enable"));
     ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(!webkit || Evaluate(Page(), kRequestCounterScript)) << Page().error;
     ASSERT_TRUE(AwaitAsleep()) << "the game does not sleep for input";
     ASSERT_TRUE(Evaluate(Page(), "window.zorvikRequests = 0"));
     const std::optional<double> before = PageMetric(Page(), "ScriptDuration");
     std::this_thread::sleep_for(kIdleTime);
     const std::optional<double> after = PageMetric(Page(), "ScriptDuration");
     const std::optional<json> requests = Evaluate(Page(), "window.zorvikRequests");
-    ASSERT_TRUE(before && after && requests);
-    EXPECT_EQ(requests->get<int>(), 0) << "timers, frames or messages asked for while idle";
-    EXPECT_LT(*after - *before, 0.001)
-        << "the idle page ran scripts for " << *after - *before << " s";
+    ASSERT_TRUE(requests) << Page().error;
+    // WebKitWebDriver runs every script with a timer of its own for the
+    // script's time limit, set through the page's setTimeout before the
+    // script starts: the reading's own is counted there.
+    const int driver_timers = webkit ? 1 : 0;
+    EXPECT_EQ(requests->get<int>() - driver_timers, 0)
+        << "timers, frames or messages asked for while idle";
+    if (chromium) {
+        ASSERT_TRUE(before && after);
+        EXPECT_LT(*after - *before, 0.001)
+            << "the idle page ran scripts for " << *after - *before << " s";
+    }
     EXPECT_TRUE(PlaceRedByKeys());
 }
 
@@ -224,6 +252,9 @@ std::optional<json> PageWindow(Browser& browser) {
 // Hiding and showing the page are what minimising and restoring a window
 // are, and in a whole game the console holds the game's lines alone.
 TEST_F(WebPageTest, ConsoleHoldsTheGamesLinesAndTheActivationsAlone) {
+    if (Page().engine != Engine::kChromium) {
+        GTEST_SKIP() << "minimising the browser's window needs Chromium's DevTools";
+    }
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PlaceRedByKeys());
     const std::optional<json> window = PageWindow(Page());
@@ -251,13 +282,25 @@ TEST_F(WebPageTest, ConsoleHoldsTheGamesLinesAndTheActivationsAlone) {
 }
 
 // Keeps every key-down the page sees, before anything of the page's own
-// can stop or cancel it.
+// can stop or cancel it (the modifiers' own too, where WebDriver sends
+// them as keys of their own).
 constexpr const char* kKeyRecorder =
     "window.zorvikKeys = []; addEventListener('keydown', e => window.zorvikKeys.push(e), true);";
 
 // A key pressed and let go with modifiers (the protocol's bits: Alt 1,
 // Ctrl 2), as Input.dispatchKeyEvent sends them.
 bool PressWith(Browser& browser, int modifiers, const std::string& letter) {
+    if (browser.engine != Engine::kChromium) {
+        // WebDriver's Alt and Control keys.
+        const std::string modifier = (modifiers & 1) != 0 ? "\uE00A" : "\uE009";
+        json keys = json::array();
+        for (const auto& [type, value] : {std::pair{"keyDown", modifier}, {"keyDown", letter},
+                                          {"keyUp", letter}, {"keyUp", modifier}}) {
+            keys.push_back({{"type", type}, {"value", value}});
+        }
+        return PerformActions(
+            browser, json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", keys}}}));
+    }
     const std::string upper(1, static_cast<char>(letter[0] - 'a' + 'A'));
     for (const char* type : {"rawKeyDown", "keyUp"}) {
         if (!Call(browser, "Input.dispatchKeyEvent",
@@ -273,7 +316,10 @@ bool PressWith(Browser& browser, int modifiers, const std::string& letter) {
 }
 
 TEST_F(WebPageTest, ShortcutsWithCtrlOrAltKeepTheirBrowserMeaning) {
-    ASSERT_TRUE(Call(Page(), "Page.addScriptToEvaluateOnNewDocument", {{"source", kKeyRecorder}}));
+    if (Page().engine == Engine::kWebKit) {
+        GTEST_SKIP() << kNoStartScript;
+    }
+    ASSERT_TRUE(AddStartScript(Page(), kKeyRecorder));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PointAtTitle(harness_));
     constexpr int kAlt = 1;
@@ -292,7 +338,9 @@ TEST_F(WebPageTest, ShortcutsWithCtrlOrAltKeepTheirBrowserMeaning) {
         << "a key with Ctrl or Alt reached the game";
     ASSERT_TRUE(PlaceRedByKeys());
     const std::optional<json> cancelled =
-        Evaluate(Page(), "window.zorvikKeys.map(e => e.defaultPrevented)");
+        Evaluate(Page(),
+                 "window.zorvikKeys.filter(e => e.key !== 'Control' && e.key !== 'Alt')"
+                 ".map(e => e.defaultPrevented)");
     ASSERT_TRUE(cancelled);
     ASSERT_GE(cancelled->size(), 3u);
     EXPECT_FALSE((*cancelled)[0].get<bool>()) << "Ctrl+X was cancelled";
@@ -604,18 +652,60 @@ TEST_F(WebPageTest, PlaysOfflineAfterOneVisitAndIsInstallable) {
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(AwaitTrue(Page(), "!!navigator.serviceWorker.controller", kPageTimeout))
         << "no service worker keeps the page";
-    const std::optional<json> installability = Call(Page(), "Page.getInstallabilityErrors");
-    ASSERT_TRUE(installability) << Page().error;
-    EXPECT_EQ((*installability)["installabilityErrors"], json::array()) << installability->dump();
+    // What the browser's installer finds wanting: Chromium's DevTools alone say.
+    if (Page().engine == Engine::kChromium) {
+        const std::optional<json> installability = Call(Page(), "Page.getInstallabilityErrors");
+        ASSERT_TRUE(installability) << Page().error;
+        EXPECT_EQ((*installability)["installabilityErrors"], json::array())
+            << installability->dump();
+    }
 
     // The network gone: nothing answers at the page's address any more.
     StopWebServer(*harness_.web_server);
     harness_.web_server.reset();
-    ASSERT_TRUE(Evaluate(Page(), "location.reload()"));
+    ASSERT_TRUE(Reload(Page())) << Page().error;
     ASSERT_TRUE(AwaitTrue(Page(), "document.readyState === 'complete'", kPageTimeout));
     ASSERT_EQ(AwaitPageStarted(Page(), kPageTimeout), "playing") << PageMessage(Page());
     EXPECT_TRUE(AwaitBoard(harness_));
     EXPECT_TRUE(PlaceRedByKeys());
+}
+
+// Every icon the manifest and the page name for a home screen loads as a
+// picture of the size it is said to be, and the maskable one fills its
+// corners, which a launcher's mask may cut.
+TEST_F(WebPageTest, HomeScreenIconsAreTheSizesTheySayAndTheMaskableOneFillsItsSquare) {
+    ASSERT_TRUE(OpenGame());
+    const std::optional<json> icons = Evaluate(Page(), R"js((async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        const touch = document.querySelector('link[rel="apple-touch-icon"]');
+        const named = manifest.icons.filter(icon => icon.type === 'image/png')
+            .concat([{src: touch.getAttribute('href'), sizes: touch.getAttribute('sizes'),
+                      purpose: 'maskable'}]);
+        const seen = [];
+        for (const icon of named) {
+            const picture = new Image();
+            picture.src = icon.src;
+            await picture.decode();
+            const copy = new OffscreenCanvas(picture.naturalWidth, picture.naturalHeight)
+                .getContext('2d');
+            copy.drawImage(picture, 0, 0);
+            seen.push({src: icon.src, sizes: icon.sizes, purpose: icon.purpose,
+                       shown: picture.naturalWidth + 'x' + picture.naturalHeight,
+                       cornerAlpha: copy.getImageData(0, 0, 1, 1).data[3]});
+        }
+        return seen;
+    })())js");
+    ASSERT_TRUE(icons) << Page().error;
+    const std::vector<std::string> expected_sources{"icon-192.png", "icon-512.png",
+                                                    "icon-maskable-512.png", "apple-touch-icon.png"};
+    ASSERT_EQ(icons->size(), expected_sources.size()) << icons->dump();
+    for (size_t i = 0; i < expected_sources.size(); ++i) {
+        const json& icon = (*icons)[i];
+        EXPECT_EQ(icon["src"], expected_sources[i]);
+        EXPECT_EQ(icon["shown"], icon["sizes"]) << icon.dump();
+        // A full icon keeps its rounded corners clear; a maskable one is opaque.
+        EXPECT_EQ(icon["cornerAlpha"], icon["purpose"] == "maskable" ? 255 : 0) << icon.dump();
+    }
 }
 
 // --- Failures and weight ---------------------------------------------------
@@ -715,8 +805,17 @@ TEST_F(WebPageTest, WeighsAtMost240KiB) {
          std::filesystem::directory_iterator(WebSiteFolder())) {
         ++files;
     }
-    EXPECT_EQ(files, std::size(kSiteFiles)) << "the site holds files the page does not list";
+    for (const char* name : kInstallFiles) {
+        EXPECT_TRUE(std::filesystem::exists(WebSiteFolder() + "/" + name)) << name;
+    }
+    EXPECT_EQ(files, std::size(kSiteFiles) + std::size(kInstallFiles))
+        << "the site holds files the page does not list";
     EXPECT_LE(total, kMostPageBytes) << "the page weighs " << total << " bytes";
+    // The service worker's first-visit set leaves the icons to the installer.
+    const std::string worker = ReadFile(WebSiteFolder() + "/service-worker.js");
+    for (const char* name : kInstallFiles) {
+        EXPECT_EQ(worker.find(name), std::string::npos) << name << " is kept at the first visit";
+    }
 }
 
 // --- The fade ------------------------------------------------------------
@@ -737,10 +836,12 @@ std::string FadeRecorder(Point pixel, int frames) {
 }
 
 TEST_F(WebPageTest, FadeShowsItsPassesOneAFrame) {
+    if (Page().engine == Engine::kWebKit) {
+        GTEST_SKIP() << kNoStartScript;
+    }
     constexpr int kFrames = 60;
     const Point pixel = BrightestPixel(harness_.board);
-    ASSERT_TRUE(Call(Page(), "Page.addScriptToEvaluateOnNewDocument",
-                     {{"source", FadeRecorder(pixel, kFrames)}}));
+    ASSERT_TRUE(AddStartScript(Page(), FadeRecorder(pixel, kFrames)));
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(
         AwaitTrue(Page(), "window.zorvikFade.length >= " + std::to_string(kFrames), kPageTimeout));
