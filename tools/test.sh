@@ -232,7 +232,11 @@ web_run() {
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
         show_loaded_sdl
         # The same plays in the other engines: Gecko through WebDriver BiDi,
-        # WebKit through WebKitWebDriver (on an Xvfb server of its own).
+        # WebKit through WebKitWebDriver (on an Xvfb server of its own). A
+        # root's release plays its own page in its Chromium alone, for the
+        # two-core budget of CI (see docs/TESTING.md); the README's test
+        # command on a machine of that release plays all three.
+        [ "$mode" = all ] || [ "$mode" = --here ] || return 0
         stage "the end-to-end tests of the web page in headless $(firefox-esr --version)"
         ZORVIK_BROWSER=firefox ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
         stage "the end-to-end tests of the web page in WebKitGTK (webkit2gtk-driver)"
