@@ -532,7 +532,22 @@ testing::AssertionResult ShowsOnlyTheCanvas(Browser& browser, const Frame& canva
     return testing::AssertionSuccess();
 }
 
-TEST_F(WebPageTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
+// The page as a screen reader gets it. Only Chromium's DevTools show the
+// accessibility tree: Firefox's WebDriver BiDi and WebKitWebDriver have
+// no call that reads it.
+class WebPageAccessibilityTest : public WebPageTest {
+protected:
+    void SetUp() override {
+        const std::optional<Engine> engine = EngineOfRun();
+        if (engine && *engine != Engine::kChromium) {
+            GTEST_SKIP() << "the accessibility tree is read through Chromium's DevTools, which "
+                         << EngineName(*engine) << " has not";
+        }
+        WebPageTest::SetUp();
+    }
+};
+
+TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     ASSERT_TRUE(OpenGame());
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
     ASSERT_TRUE(tree) << Page().error;
@@ -562,7 +577,7 @@ TEST_F(WebPageTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     EXPECT_EQ(TextOf(*ended, *status), kEndedMessage);
 }
 
-TEST_F(WebPageTest, ATypedRowIsLoggedWithItsColoursAndMarkers) {
+TEST_F(WebPageAccessibilityTest, ATypedRowIsLoggedWithItsColoursAndMarkers) {
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PointAtTitle(harness_));
     EXPECT_EQ(AwaitLastLogEntry(Page(), "New game: ", "."),
@@ -585,7 +600,7 @@ TEST_F(WebPageTest, ATypedRowIsLoggedWithItsColoursAndMarkers) {
         << again;
 }
 
-TEST_F(WebPageTest, AWonGameEndsItsLogWithTheWin) {
+TEST_F(WebPageAccessibilityTest, AWonGameEndsItsLogWithTheWin) {
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PointAtTitle(harness_));
     std::vector<Turn> turns;
@@ -597,7 +612,7 @@ TEST_F(WebPageTest, AWonGameEndsItsLogWithTheWin) {
               RowStart(rows, turns.back().guess) + end);
 }
 
-TEST_F(WebPageTest, ALostGameEndsItsLogWithTheCode) {
+TEST_F(WebPageAccessibilityTest, ALostGameEndsItsLogWithTheCode) {
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(PointAtTitle(harness_));
     // Rows that fit no score shown so far, so that none breaks the code
@@ -634,7 +649,7 @@ TEST_F(WebPageTest, ALostGameEndsItsLogWithTheCode) {
     FAIL() << kAttempts << " games in a row won by rows meant to miss";
 }
 
-TEST_F(WebPageTest, TheLogKeepsTheLastHundredEntries) {
+TEST_F(WebPageAccessibilityTest, TheLogKeepsTheLastHundredEntries) {
     ASSERT_TRUE(OpenGame());
     // The page's Say, as the game calls it, a hundred and fifty times.
     ASSERT_TRUE(Evaluate(Page(), "for (let i = 1; i <= 150; ++i) Module.say('Entry ' + i + '.');"));
