@@ -13,9 +13,11 @@
 #include <thread>
 
 #include "base64.h"
+#include "browser_engine.h"
 #include "browser_firefox.h"
 #include "browser_webkit.h"
 #include "process.h"
+#include "send_all.h"
 #include "reference.h"
 
 namespace e2e {
@@ -25,18 +27,11 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kCallTimeout = std::chrono::milliseconds(10000);
 constexpr auto kStartTimeout = std::chrono::milliseconds(20000);
-constexpr auto kLoadTimeout = std::chrono::milliseconds(30000);
-constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
-constexpr auto kClosingCallTimeout = std::chrono::milliseconds(2000);
-constexpr auto kRetryPause = std::chrono::milliseconds(20);
 constexpr int kLowestDescriptor = 10;
 constexpr size_t kReadChunk = 1 << 16;
 constexpr char kMessageEnd = '\0';
 constexpr const char* kWindowSize = "--window-size=1280,1024";
-// How much of the browser's standard error a failure to start shows.
-constexpr size_t kStderrShown = 2000;
 
 // Flags of a browser that shows colours as the page wrote them and stays
 // off the network unless a page asks. Even then it reaches this machine
@@ -62,11 +57,6 @@ std::string ChromiumPath() {
     return setting != nullptr && *setting != '\0' ? setting : ZORVIK_CHROMIUM;
 }
 
-std::string StderrTail(const Browser& browser) {
-    const std::string text = ReadFile(browser.stderr_path);
-    return text.size() > kStderrShown ? text.substr(text.size() - kStderrShown) : text;
-}
-
 // A connected pair of sockets, both ends above the standard descriptors
 // and closed on exec (Spawn's dup2 opens the child's copies).
 bool SocketPair(int& ours, int& theirs) {
@@ -79,23 +69,6 @@ bool SocketPair(int& ours, int& theirs) {
     close(ends[0]);
     close(ends[1]);
     return ours >= 0 && theirs >= 0;
-}
-
-bool WriteAll(int descriptor, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        // A lost browser fails the call instead of ending the test by SIGPIPE.
-        const ssize_t count =
-            send(descriptor, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return true;
 }
 
 // The text of one console argument as the console would show it.
@@ -205,7 +178,7 @@ std::optional<json> Send(Browser& browser, const std::string& session, const std
     if (!session.empty()) {
         request["sessionId"] = session;
     }
-    if (!WriteAll(browser.requests, request.dump() + kMessageEnd)) {
+    if (!SendAll(browser.requests, request.dump() + kMessageEnd)) {
         browser.error = "cannot send " + method + ": the browser is gone";
         return std::nullopt;
     }
@@ -312,6 +285,12 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
                                      double device_scale_factor);
 
 }  // namespace
+
+std::string StderrTail(const Browser& browser) {
+    constexpr std::size_t kShown = 2000;
+    const std::string text = ReadFile(browser.stderr_path);
+    return text.size() > kShown ? text.substr(text.size() - kShown) : text;
+}
 
 std::optional<Engine> EngineOfRun() {
     const char* setting = std::getenv("ZORVIK_BROWSER");

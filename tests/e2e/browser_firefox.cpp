@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base64.h"
+#include "browser_engine.h"
 #include "process.h"
 
 namespace e2e {
@@ -18,14 +19,8 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kCallTimeout = std::chrono::milliseconds(10000);
 constexpr auto kStartTimeout = std::chrono::milliseconds(30000);
-constexpr auto kLoadTimeout = std::chrono::milliseconds(30000);
-constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
-constexpr auto kClosingCallTimeout = std::chrono::milliseconds(2000);
-constexpr auto kRetryPause = std::chrono::milliseconds(20);
 constexpr const char* kListening = "WebDriver BiDi listening on ws://127.0.0.1:";
-constexpr size_t kStderrShown = 2000;
 
 // A profile that stays on this machine and shows colours as drawn.
 // Every address but the loopback's goes to a proxy on the discard port,
@@ -52,11 +47,6 @@ const char* const kProfileSettings[] = {
 std::string FirefoxPath() {
     const char* setting = std::getenv("ZORVIK_FIREFOX");
     return setting != nullptr && *setting != '\0' ? setting : ZORVIK_FIREFOX;
-}
-
-std::string StderrTail(const Browser& browser) {
-    const std::string text = ReadFile(browser.stderr_path);
-    return text.size() > kStderrShown ? text.substr(text.size() - kStderrShown) : text;
 }
 
 std::string StringAt(const json& object, const char* field) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base64.h"
+#include "browser_engine.h"
 #include "http_client.h"
 #include "process.h"
 #include "x_server.h"
@@ -17,11 +18,7 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kCallTimeout = std::chrono::milliseconds(10000);
 constexpr auto kStartTimeout = std::chrono::milliseconds(30000);
-constexpr auto kLoadTimeout = std::chrono::milliseconds(30000);
-constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
-constexpr auto kRetryPause = std::chrono::milliseconds(20);
 // The X screen, with room for the window's frame around the largest
 // viewport a test asks for; and the viewport it starts with, the one a
 // 1280 by 1024 window of the other engines gives.

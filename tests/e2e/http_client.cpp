@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "send_all.h"
+
 namespace e2e {
 
 namespace {
@@ -25,22 +27,6 @@ sockaddr_in Loopback(int port) {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
-}
-
-bool WriteAll(int descriptor, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            send(descriptor, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return true;
 }
 
 // Everything the server sends until it closes, within deadline.
@@ -115,7 +101,7 @@ std::optional<HttpReply> HttpRequest(int port, const std::string& method, const 
                    std::to_string(body.size()) + "\r\n";
     }
     request += "\r\n" + body;
-    const bool sent = WriteAll(descriptor, request);
+    const bool sent = SendAll(descriptor, request);
     const std::optional<std::string> reply =
         sent ? ReadToEnd(descriptor, Clock::now() + timeout) : std::nullopt;
     close(descriptor);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <random>
 
+#include "send_all.h"
+
 namespace e2e {
 
 namespace {
@@ -32,22 +34,6 @@ constexpr size_t kShortestLength = 126;  // the first length that needs 16 bits
 constexpr size_t kLongestLength16 = 0xffff;
 constexpr size_t kReadChunk = 1 << 16;
 constexpr const char* kHeadersEnd = "\r\n\r\n";
-
-bool WriteAll(int descriptor, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            send(descriptor, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
 
 // Appends what the socket has to pending, waiting until deadline for
 // something. false, with the reason in error, when nothing came.
@@ -103,7 +89,7 @@ bool SendFrame(WebSocket& socket, std::uint8_t opcode, const std::string& payloa
     for (size_t i = 0; i < size; ++i) {
         frame += static_cast<char>(payload[i] ^ mask[i % 4]);
     }
-    if (!WriteAll(socket.socket, frame)) {
+    if (!SendAll(socket.socket, frame)) {
         socket.error = "the browser's connection is gone";
         return false;
     }
@@ -174,7 +160,7 @@ std::optional<WebSocket> ConnectWebSocket(int port, const std::string& path,
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                                 "Sec-WebSocket-Version: 13\r\n\r\n";
     const auto deadline = Clock::now() + timeout;
-    if (!WriteAll(socket.socket, request)) {
+    if (!SendAll(socket.socket, request)) {
         why = "cannot send the WebSocket handshake";
         CloseWebSocket(socket);
         return std::nullopt;
