@@ -286,6 +286,15 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
 
 }  // namespace
 
+std::chrono::milliseconds ActionsTimeout(const json& actions) {
+    constexpr auto kEachAction = std::chrono::milliseconds(100);
+    std::size_t count = 0;
+    for (const json& source : actions) {
+        count += source.value("actions", json::array()).size();
+    }
+    return kCallTimeout + kEachAction * static_cast<int>(count);
+}
+
 std::string StderrTail(const Browser& browser) {
     constexpr std::size_t kShown = 2000;
     const std::string text = ReadFile(browser.stderr_path);

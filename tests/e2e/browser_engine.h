@@ -21,6 +21,12 @@ inline constexpr auto kClosingCallTimeout = std::chrono::milliseconds(2000);
 // Between two looks at what has not happened yet.
 inline constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
+// How long a WebDriver "perform actions" call may take: a call's time,
+// and 100 ms more for each of the actions, which a driver plays out one
+// after another (a burst of a hundred key presses takes seconds on a
+// busy machine).
+std::chrono::milliseconds ActionsTimeout(const nlohmann::json& actions);
+
 // The last 2,000 bytes of what browser has written on standard error so
 // far (all of it when shorter), for a failure's message.
 std::string StderrTail(const Browser& browser);

@@ -329,7 +329,7 @@ bool FirefoxAddStartScript(Browser& browser, const std::string& source) {
 
 bool FirefoxPerformActions(Browser& browser, const json& actions) {
     return Command(browser, "input.performActions",
-                   {{"context", browser.context}, {"actions", actions}})
+                   {{"context", browser.context}, {"actions", actions}}, ActionsTimeout(actions))
         .has_value();
 }
 

@@ -283,7 +283,8 @@ bool WebKitSetViewport(Browser& browser, int css_width, int css_height) {
 }
 
 bool WebKitPerformActions(Browser& browser, const json& actions) {
-    return Command(browser, "POST", SessionPath(browser, "/actions"), {{"actions", actions}})
+    return Command(browser, "POST", SessionPath(browser, "/actions"), {{"actions", actions}},
+                   ActionsTimeout(actions))
         .has_value();
 }
 
