@@ -120,7 +120,10 @@ testing::AssertionResult StartX(Harness& harness) {
 
 // Waits until look, which captures the window, finds what it looks for;
 // false once the game has sat in one sleep for kSettledSleep, or after
-// kShowTimeout.
+// kShowTimeout. A capture can take longer than kSettledSleep on a busy
+// machine, so the game may have shown the last of it while the capture
+// before was being taken: once settled, look has one more go, which
+// sees all the game showed before it went to sleep.
 bool KeepLooking(const Harness& harness, const std::function<bool()>& look) {
     const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
     SleepWatch watch;
@@ -131,7 +134,10 @@ bool KeepLooking(const Harness& harness, const std::function<bool()>& look) {
         const bool settled =
             harness.browser ? WaitingFor(PageBrowser(harness)) >= kSettledSleep
                             : harness.game && CurrentSleep(*harness.game, watch) >= kSettledSleep;
-        if (settled || std::chrono::steady_clock::now() >= deadline) {
+        if (settled) {
+            return look();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
         std::this_thread::sleep_for(kLookInterval);
