@@ -104,9 +104,16 @@ normal_build() {
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$test_build_flags" \
         -DZORVIK_WAYLAND_TESTS="$wayland_rig" -DZORVIK_WEB_TESTS=ON
     cmake --build "$root/build" -j"$jobs"
-    cmake --build "$root/build" -j"$jobs" --target benchmarks
+    # A root's release builds no benchmarks and leaves out the soak under
+    # memcheck: both are this machine's, for the two-core budget of CI.
+    local leave_out=()
+    if [ "$mode" = all ] || [ "$mode" = --here ]; then
+        cmake --build "$root/build" -j"$jobs" --target benchmarks
+    else
+        leave_out=(-E '^soak_memcheck$')
+    fi
     # The page's own tests (label web) run in the web stage, on the page.
-    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE web
+    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE web "${leave_out[@]}"
     show_loaded_sdl
 }
 
@@ -222,6 +229,18 @@ wayland_run() {
     )
 }
 
+# What Firefox and WebKit play of the page, where Chromium plays all of
+# it: the rig's own tests in that engine, the window and the exact board
+# after the fade, a win and a loss by keys and by clicks, letters, the
+# idle page, Escape and playing again, the offline reload, and the board
+# crisp at three pixel ratios. The rest (bursts of input, the page's
+# failures, every other ratio, phones) is the same page code, which
+# Chromium's run covers; a whole run in each engine would not fit the
+# two-core budget of CI (see docs/TESTING.md).
+# (ctest matches the names as discovered, a case's "# GetParam() = ..."
+# after a space.)
+other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)( |$)|LettersTest[.][A-Za-z]+/(Win|Loss)WithLetters( |$)|WebPageTest[.](IdlePage|PlaysOffline)|WebPageAgainTest|WebScreenCaseTest[.][A-Za-z]+/Desktop1000x700At(1|15|2)( |$)'
+
 web_run() {
     local emscripten
     emscripten="$(emcc --version | grep -oE '[0-9]+[.][0-9]+[.][0-9]+' | head -n 1)"
@@ -237,10 +256,12 @@ web_run() {
         # two-core budget of CI (see docs/TESTING.md); the README's test
         # command on a machine of that release plays all three.
         [ "$mode" = all ] || [ "$mode" = --here ] || return 0
-        stage "the end-to-end tests of the web page in headless $(firefox-esr --version)"
-        ZORVIK_BROWSER=firefox ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
-        stage "the end-to-end tests of the web page in WebKitGTK (webkit2gtk-driver)"
-        ZORVIK_BROWSER=webkit ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
+        stage "the page's plays in headless $(firefox-esr --version)"
+        ZORVIK_BROWSER=firefox ctest --test-dir "$root/build" --output-on-failure -j"$jobs" \
+            -L 'e2e|web' -R "$other_engine_tests"
+        stage "the page's plays in WebKitGTK (webkit2gtk-driver)"
+        ZORVIK_BROWSER=webkit ctest --test-dir "$root/build" --output-on-failure -j"$jobs" \
+            -L 'e2e|web' -R "$other_engine_tests"
     )
 }
 
