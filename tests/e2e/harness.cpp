@@ -73,8 +73,9 @@ testing::AssertionResult StartWaylandServer(Harness& harness) {
 }
 
 // The canvas blends the glyphs' soft edges with its own premultiplied
-// rounding, never more than this far from SDL's integer blend.
-constexpr int kCanvasBlendTolerance = 2;
+// rounding, never more than this far from SDL's integer blend: 2 levels
+// in Chromium, 3 in Firefox on emscripten 3.1.69's page (Debian 13).
+constexpr int kCanvasBlendTolerance = 3;
 
 testing::AssertionResult StartWebRig(Harness& harness) {
     if (!ZORVIK_WEB_RIG) {
