@@ -84,6 +84,23 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // Until the page has placed the board in the middle of its viewport:
+    // a turn that keeps the board's side (390 by 844 and 844 by 390 at 3
+    // are both 960 device pixels) is only seen by the position, which the
+    // page sets when the resize event reaches it.
+    testing::AssertionResult AwaitCentred() {
+        if (!AwaitTrue(Page(),
+                       "(() => { const board = document.getElementById('canvas')"
+                       ".getBoundingClientRect(); const page = document.documentElement;"
+                       " return Math.abs(page.clientWidth - board.right - board.left) *"
+                       " devicePixelRatio <= 1.01 && Math.abs(page.clientHeight - board.bottom -"
+                       " board.top) * devicePixelRatio <= 1.01; })()",
+                       kPageTimeout)) {
+            return testing::AssertionFailure() << Page().error;
+        }
+        return testing::AssertionSuccess();
+    }
+
     Harness harness_;
 };
 
@@ -225,6 +242,7 @@ TEST_P(WebScreenCaseTest, ShowsTheWholeBoardCentredAndCrispAndTapsPlay) {
     EXPECT_NEAR(ratio->get<double>(), screen.ratio, screen.ratio * 0.01);
     screen.ratio = ratio->get<double>();
     ASSERT_TRUE(AwaitSide(screen));
+    ASSERT_TRUE(AwaitCentred());
     EXPECT_TRUE(LaidOutAtDeviceWidth(Page(), screen));
     EXPECT_TRUE(ShowsWholeBoardCentred(Page(), CaptureWindow(harness_), screen));
     if (screen.mobile) {
@@ -291,6 +309,7 @@ TEST_F(WebScreenTest, TurningAPhoneScalesTheBoardAgain) {
                                           std::to_string(screen.css_width),
                               kPageTimeout))
             << Page().error;
+        ASSERT_TRUE(AwaitCentred());
         EXPECT_TRUE(LaidOutAtDeviceWidth(Page(), screen));
         EXPECT_TRUE(ShowsWholeBoardCentred(Page(), board, screen));
     }
