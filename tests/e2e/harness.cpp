@@ -431,6 +431,23 @@ std::optional<ScaledFrame> WaitForScaledWindow(
     return WaitForPicture(harness, CaptureScaledWindow, shows);
 }
 
+testing::AssertionResult ShowsCanvasScaled(const Picture& shot, const Frame& canvas, int x0, int y0,
+                                           int scale) {
+    const int side = kWindowSize * scale;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Colour shown = shot.At(x0 + x, y0 + y);
+            const Colour drawn = canvas.At(x / scale, y / scale);
+            if (!(shown == drawn)) {
+                return testing::AssertionFailure()
+                       << "device pixel (" << x << ", " << y << ") of the board shows " << shown
+                       << ", game pixel (" << x / scale << ", " << y / scale << ") is " << drawn;
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 std::string DescribeDifference(const Frame& frame, const Frame& expected) {
     const Difference difference = Compare(frame, expected);
     std::ostringstream text;

@@ -153,6 +153,13 @@ std::optional<Frame> WaitForWindow(const Harness& harness,
 std::optional<ScaledFrame> WaitForScaledWindow(
     const Harness& harness, const std::function<bool(const ScaledFrame&)>& shows);
 
+// Whether the board in shot, a screenshot at device resolution whose
+// corner lies at (x0, y0), shows every pixel of canvas as a scale by
+// scale square of exactly its colour; else the first device pixel that
+// does not. The board must lie wholly inside shot.
+testing::AssertionResult ShowsCanvasScaled(const Picture& shot, const Frame& canvas, int x0, int y0,
+                                           int scale);
+
 // Explains how frame differs from expected: the count and first pixel.
 std::string DescribeDifference(const Frame& frame, const Frame& expected);
 

@@ -137,18 +137,7 @@ testing::AssertionResult ShowsCrispAt(Browser& browser, const Frame& canvas, int
     if (x0 + shown_width > shot->width || y0 + shown_height > shot->height) {
         return testing::AssertionFailure() << "the board is cut by the window's edge";
     }
-    for (int y = 0; y < shown_height; ++y) {
-        for (int x = 0; x < shown_width; ++x) {
-            const Colour shown = shot->At(x0 + x, y0 + y);
-            const Colour drawn = canvas.At(x / scale, y / scale);
-            if (!(shown == drawn)) {
-                return testing::AssertionFailure()
-                       << "device pixel (" << x << ", " << y << ") of the board shows " << shown
-                       << ", game pixel (" << x / scale << ", " << y / scale << ") is " << drawn;
-            }
-        }
-    }
-    return testing::AssertionSuccess();
+    return ShowsCanvasScaled(*shot, canvas, x0, y0, scale);
 }
 
 class WebPageScaleTest : public WebPageTest, public testing::WithParamInterface<Viewport> {};

@@ -191,18 +191,7 @@ testing::AssertionResult ShowsWholeBoardCentred(Browser& browser, const Frame& c
     }
     const int x0 = static_cast<int>(std::lround(place->left));
     const int y0 = static_cast<int>(std::lround(place->top));
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const Colour shown = shot->At(x0 + x, y0 + y);
-            const Colour drawn = canvas.At(x / scale, y / scale);
-            if (!(shown == drawn)) {
-                return testing::AssertionFailure()
-                       << "device pixel (" << x << ", " << y << ") of the board shows " << shown
-                       << ", game pixel (" << x / scale << ", " << y / scale << ") is " << drawn;
-            }
-        }
-    }
-    return testing::AssertionSuccess();
+    return ShowsCanvasScaled(*shot, canvas, x0, y0, scale);
 }
 
 // A row played with the finger, scored as the game scores it.
