@@ -27,7 +27,7 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # of their own, its generic output module writing to a file and its audio
 # to ALSA's null device (speech-dispatcher-audio-plugins, which it
 # brings), so that no sound card is needed. firefox-esr and
-# webkit2gtk-driver play the web page in Gecko (through its Remote
+# WebKitGTK's WebDriver play the web page in Gecko (through its Remote
 # Agent's WebDriver BiDi) and in WebKit (WebKitWebDriver and the
 # MiniBrowser it drives), beside Chromium.
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev
@@ -36,12 +36,15 @@ test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng terser minify chromium python3 nlohmann-json3-dev
-               speech-dispatcher firefox-esr webkit2gtk-driver)
+               speech-dispatcher firefox-esr)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian
 # testing has it only as libsdl1.2debian, which libsdl1.2-dev brings.
-test_packages_where_available=(libsdl1.2-compat)
+# WebKitGTK's WebDriver is webkit2gtk-driver on Debian 12 and 13 and
+# webkitgtk-webdriver on Debian testing, whose root plays the page in
+# its Chromium alone: each release installs the name it has.
+test_packages_where_available=(libsdl1.2-compat webkit2gtk-driver webkitgtk-webdriver)
 
 packages=("${play_packages[@]}")
 optional=()

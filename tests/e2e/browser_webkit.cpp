@@ -130,6 +130,11 @@ bool AwaitDriver(Browser& browser) {
 }  // namespace
 
 std::optional<Browser> StartWebKit(const std::string& scratch, std::string& why) {
+    if (WebKitDriverPath().empty() || std::string(ZORVIK_WEBKIT_BROWSER).empty()) {
+        why = "this build found no WebKitWebDriver and MiniBrowser (webkit2gtk-driver): no run "
+              "in WebKit";
+        return std::nullopt;
+    }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/webkit.err", {}, {}, 0, false, "",
                     Engine::kWebKit, {}, "", 0, 0, "", 0};
     const std::optional<XServer> display =
