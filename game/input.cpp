@@ -24,26 +24,6 @@ void DrawLabels(SDL_Surface* screen, const MenuButton& button) {
     FontDrawText(screen, button.lower_label.x, button.lower_label.y, button.lower_text);
 }
 
-// The palette colour under (x, y), or kEmptySlot for none.
-PegColour PaletteColourAt(Sint32 x, Sint32 y) {
-    for (int index = 0; index < kColourCount; ++index) {
-        if (Contains(kPaletteCells[index], x, y)) {
-            return index + 1;
-        }
-    }
-    return kEmptySlot;
-}
-
-// The slot index (0 to 3) of the row at row_top under (x, y), or -1.
-int SlotAt(Sint32 row_top, Sint32 x, Sint32 y) {
-    for (int index = 0; index < kPegsPerRow; ++index) {
-        if (Contains(Covered(SlotRect(index, row_top)), x, y)) {
-            return index;
-        }
-    }
-    return -1;
-}
-
 struct Pointer {
     Sint32 x;
     Sint32 y;
@@ -77,6 +57,24 @@ bool ApplyPlayKeys(SDL_Surface* screen, const ColourTable& colours, GameState& s
 }
 
 }  // namespace
+
+PegColour PaletteColourAt(Sint32 x, Sint32 y) {
+    for (int index = 0; index < kColourCount; ++index) {
+        if (Contains(kPaletteCells[index], x, y)) {
+            return index + 1;
+        }
+    }
+    return kEmptySlot;
+}
+
+int SlotAt(Sint32 row_top, Sint32 x, Sint32 y) {
+    for (int index = 0; index < kPegsPerRow; ++index) {
+        if (Contains(Covered(SlotRect(index, row_top)), x, y)) {
+            return index;
+        }
+    }
+    return -1;
+}
 
 KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameState& state,
                          PegLetters letters) {

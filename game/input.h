@@ -37,6 +37,12 @@ KeyOutcome HandleKeyDown(SDL_Surface* screen, const ColourTable& colours, GameSt
 ClickOutcome HandleMouseButtonDown(SDL_Surface* screen, const ColourTable& colours,
                                    GameState& state, PegLetters letters);
 
+// The palette colour under (x, y) in game pixels, or kEmptySlot for none.
+PegColour PaletteColourAt(Sint32 x, Sint32 y);
+
+// The slot index (0 to 3) of the row at row_top under (x, y), or -1.
+int SlotAt(Sint32 row_top, Sint32 x, Sint32 y);
+
 // Redraws both menu buttons, the one under the pointer in the lighter
 // grey (Make Guess only while the game is not over), with their labels in
 // the default font, and updates only the menu strip.

@@ -27,27 +27,6 @@ NarratedEvent NarratedKeys() {
     return narrated;
 }
 
-bool OnPalette(int x, int y) {
-    for (const Area& cell : kPaletteCells) {
-        if (Contains(cell, x, y)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool OnCurrentRow(const GameState& state, int x, int y) {
-    if (GameIsOver(state)) {
-        return false;
-    }
-    for (int index = 0; index < kPegsPerRow; ++index) {
-        if (Contains(Covered(SlotRect(index, RowTop(state.row))), x, y)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // What a click does, for the narration: the pointer read as
 // HandleMouseButtonDown reads it, before it acts.
 NarratedEvent NarratedClick(const Session& session) {
@@ -57,7 +36,8 @@ NarratedEvent NarratedClick(const Session& session) {
     if (Contains(kMakeGuessButton.click, x, y)) {
         return {NarratedInput::kSubmit};
     }
-    const bool plays = OnPalette(x, y) || OnCurrentRow(session.state, x, y);
+    const bool on_row = !GameIsOver(session.state) && SlotAt(RowTop(session.state.row), x, y) >= 0;
+    const bool plays = PaletteColourAt(x, y) != kEmptySlot || on_row;
     return {plays ? NarratedInput::kPlay : NarratedInput::kNothing};
 }
 
