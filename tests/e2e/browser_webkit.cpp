@@ -86,7 +86,9 @@ std::optional<json> Command(Browser& browser, const std::string& method, const s
                         "): " + (value.is_object() ? value.value("message", reply->body) : reply->body);
         return std::nullopt;
     }
-    return value;
+    // In place: json converts itself to an optional too, which makes a
+    // plain return ambiguous on newer compilers.
+    return std::optional<json>(std::in_place, value);
 }
 
 // Takes what the page's console said since the last look, and counts a

@@ -415,7 +415,7 @@ std::optional<json> FindNode(const AccessibilityTree& tree, const std::string& r
                              const std::string& name = "") {
     for (const auto& [id, node] : tree.nodes) {
         if (ValueOf(node, "role") == role && (name.empty() || ValueOf(node, "name") == name)) {
-            return node;
+            return std::optional<json>(std::in_place, node);
         }
     }
     return std::nullopt;
