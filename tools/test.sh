@@ -233,13 +233,14 @@ wayland_run() {
 # it: the rig's own tests in that engine, the window and the exact board
 # after the fade, a win and a loss by keys and by clicks, letters, the
 # idle page, Escape and playing again, the offline reload, and the board
-# crisp at three pixel ratios. The rest (bursts of input, the page's
-# failures, every other ratio, phones) is the same page code, which
+# crisp at three pixel ratios and at two device pixels a game pixel on a
+# ratio of 1 (WebKit's one scaled board). The rest (bursts of input, the
+# page's failures, every other ratio, phones) is the same page code, which
 # Chromium's run covers; a whole run in each engine would not fit the
 # two-core budget of CI (see docs/TESTING.md).
 # (ctest matches the names as discovered, a case's "# GetParam() = ..."
 # after a space.)
-other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)( |$)|LettersTest[.][A-Za-z]+/(Win|Loss)WithLetters( |$)|WebPageTest[.](IdlePage|PlaysOffline)|WebPageAgainTest|WebScreenCaseTest[.][A-Za-z]+/Desktop1000x700At(1|15|2)( |$)'
+other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)( |$)|LettersTest[.][A-Za-z]+/(Win|Loss)WithLetters( |$)|WebPageTest[.](IdlePage|PlaysOffline)|WebPageAgainTest|WebScreenCaseTest[.][A-Za-z]+/Desktop(1000x700At(1|15|2)|1200x1000At1)( |$)'
 
 web_run() {
     local emscripten

@@ -61,7 +61,8 @@ const char* const kPage = R"html(<!doctype html>
   const canvas = document.getElementById('canvas');
   const width = new URLSearchParams(location.search).get('width') || '960';
   canvas.style.width = canvas.style.height = width + 'px';
-  const context = canvas.getContext('2d');
+  // Kept in memory, as the game's page keeps its own canvas.
+  const context = canvas.getContext('2d', {willReadFrequently: true});
   const picture = context.createImageData(480, 480);
   for (let y = 0; y < 480; ++y) {
     for (let x = 0; x < 480; ++x) {
@@ -283,15 +284,8 @@ testing::AssertionResult ShowsSharpSquares(const Picture& picture, const Scaling
 
 TEST_F(BrowserTest, ScreenshotShowsEveryCanvasPixelAsASharpSquare) {
     for (const Scaling& scaling : kScalings) {
-        // WebKitGTK's ratio is its X screen's, 1. And WebKitGTK 2.54
-        // (Debian 13) smooths a canvas that CSS scales up in the
-        // screenshots its WebDriver takes, pixelated or crisp-edges,
-        // where 2.50 (Debian 12) keeps every square sharp: whether its
-        // screen smooths it too is not known yet, so WebKit's screenshot
-        // is checked unscaled only.
-        if (browser_->engine == Engine::kWebKit &&
-            (scaling.device_pixel_ratio != 1 || scaling.device_pixels_per_game_pixel != 1)) {
-            continue;
+        if (browser_->engine == Engine::kWebKit && scaling.device_pixel_ratio != 1) {
+            continue;  // WebKitGTK's ratio is its X screen's, 1
         }
         SCOPED_TRACE(testing::Message() << scaling);
         ASSERT_TRUE(Open(scaling));

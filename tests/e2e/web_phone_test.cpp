@@ -270,6 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WebScreenCaseTest,
                                          Screenful{"Desktop900x640At275", 900, 640, 2.75, false},
                                          Screenful{"Desktop900x640At3", 900, 640, 3, false},
                                          Screenful{"Desktop900x640At35", 900, 640, 3.5, false},
+                                         // Two device pixels a game pixel at ratio 1,
+                                         // which WebKit can show too.
+                                         Screenful{"Desktop1200x1000At1", 1200, 1000, 1, false},
                                          // Fewer than 480 device pixels high: shrunk.
                                          Screenful{"Desktop400x360At1", 400, 360, 1, false}),
                          CaseName);
