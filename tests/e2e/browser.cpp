@@ -27,7 +27,6 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStartTimeout = std::chrono::milliseconds(20000);
 constexpr int kLowestDescriptor = 10;
 constexpr size_t kReadChunk = 1 << 16;
 constexpr char kMessageEnd = '\0';
@@ -208,11 +207,11 @@ std::optional<json> Send(Browser& browser, const std::string& session, const std
 }
 
 // The first page target's id, once the browser has one; none, with the
-// reason in browser.error, when it has none in time.
-std::optional<std::string> FirstPage(Browser& browser) {
-    const auto deadline = Clock::now() + kStartTimeout;
+// reason in browser.error, when it has none by deadline.
+std::optional<std::string> FirstPage(Browser& browser, StartDeadline deadline) {
     while (Clock::now() < deadline) {
-        const std::optional<json> targets = CallBrowser(browser, "Target.getTargets");
+        const std::optional<json> targets =
+            Send(browser, "", "Target.getTargets", json::object(), LeftOf(deadline));
         if (!targets) {
             return std::nullopt;
         }
@@ -227,19 +226,29 @@ std::optional<std::string> FirstPage(Browser& browser) {
     return std::nullopt;
 }
 
-bool AttachToPage(Browser& browser) {
-    const std::optional<std::string> page = FirstPage(browser);
+// Attaches to the browser's first page and turns on the events the rig
+// reads, all by deadline.
+bool AttachToPage(Browser& browser, StartDeadline deadline) {
+    const std::optional<std::string> page = FirstPage(browser, deadline);
     if (!page) {
         return false;
     }
     const std::optional<json> attached =
-        CallBrowser(browser, "Target.attachToTarget", {{"targetId", *page}, {"flatten", true}});
+        Send(browser, "", "Target.attachToTarget", {{"targetId", *page}, {"flatten", true}},
+             LeftOf(deadline));
     if (!attached) {
         return false;
     }
     browser.session = StringAt(*attached, "sessionId");
-    return !browser.session.empty() && Call(browser, "Page.enable") &&
-           Call(browser, "Runtime.enable") && Call(browser, "Log.enable");
+    if (browser.session.empty()) {
+        return false;
+    }
+    for (const char* domain : {"Page.enable", "Runtime.enable", "Log.enable"}) {
+        if (!Send(browser, browser.session, domain, json::object(), LeftOf(deadline))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CloseDescriptors(Browser& browser) {
@@ -285,6 +294,13 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
                                      double device_scale_factor);
 
 }  // namespace
+
+StartDeadline StartDeadlineFromNow() { return Clock::now() + kStartRoom; }
+
+std::chrono::milliseconds LeftOf(StartDeadline deadline) {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
 
 std::chrono::milliseconds ActionsTimeout(const json& actions) {
     constexpr auto kEachAction = std::chrono::milliseconds(100);
@@ -387,6 +403,7 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
                          browser.stderr_path,
                          their_requests};
     request.pass_fd_4 = their_replies;
+    const StartDeadline deadline = StartDeadlineFromNow();
     const std::optional<pid_t> pid = Spawn(request);
     close(their_requests);
     close(their_replies);
@@ -396,8 +413,9 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
         return std::nullopt;
     }
     browser.pid = *pid;
-    if (!AttachToPage(browser)) {
-        why = argv[0] + " did not come up: " + browser.error;
+    if (!AttachToPage(browser, deadline)) {
+        why = argv[0] + " did not come up: " + browser.error + "; its standard error: " +
+              StderrTail(browser);
         StopBrowser(browser);
         return std::nullopt;
     }

@@ -19,7 +19,6 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStartTimeout = std::chrono::milliseconds(30000);
 constexpr const char* kListening = "WebDriver BiDi listening on ws://127.0.0.1:";
 
 // A profile that stays on this machine and shows colours as drawn.
@@ -131,8 +130,8 @@ std::optional<json> Command(Browser& browser, const std::string& method, const j
 }
 
 // The loopback port Firefox says it listens on, once it has said so.
-std::optional<int> ListeningPort(const Browser& browser, std::string& why) {
-    const auto deadline = Clock::now() + kStartTimeout;
+std::optional<int> ListeningPort(const Browser& browser, StartDeadline deadline,
+                                 std::string& why) {
     while (Clock::now() < deadline) {
         const std::string text = ReadFile(browser.stderr_path);
         if (const size_t at = text.find(kListening); at != std::string::npos) {
@@ -144,18 +143,23 @@ std::optional<int> ListeningPort(const Browser& browser, std::string& why) {
     return std::nullopt;
 }
 
-bool OpenSession(Browser& browser) {
-    if (!Command(browser, "session.new", {{"capabilities", json::object()}})) {
+// A BiDi session on the browser's first page, with the events the rig
+// reads subscribed, all by deadline: on a busy machine the first window
+// of a new profile opens long after the Remote Agent listens, and
+// session.new answers only then.
+bool OpenSession(Browser& browser, StartDeadline deadline) {
+    if (!Command(browser, "session.new", {{"capabilities", json::object()}}, LeftOf(deadline))) {
         return false;
     }
-    const std::optional<json> tree = Command(browser, "browsingContext.getTree", {{"maxDepth", 0}});
+    const std::optional<json> tree =
+        Command(browser, "browsingContext.getTree", {{"maxDepth", 0}}, LeftOf(deadline));
     if (!tree || (*tree)["contexts"].empty()) {
         browser.error = "Firefox opened no page: " + browser.error;
         return false;
     }
     browser.context = StringAt((*tree)["contexts"][0], "context");
     return Command(browser, "session.subscribe",
-                   {{"events", {"log.entryAdded", "browsingContext.load"}}})
+                   {{"events", {"log.entryAdded", "browsingContext.load"}}}, LeftOf(deadline))
         .has_value();
 }
 
@@ -222,6 +226,7 @@ std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why
     const std::vector<std::string> argv{FirefoxPath(), "--headless", "--no-remote",
                                         "--remote-debugging-port=0", "--window-size=1280,1024",
                                         "--profile", profile, "about:blank"};
+    const StartDeadline deadline = StartDeadlineFromNow();
     const std::optional<pid_t> pid =
         Spawn({argv, EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY"}, {}), "",
                scratch + "/firefox.out", browser.stderr_path});
@@ -230,18 +235,19 @@ std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why
         return std::nullopt;
     }
     browser.pid = *pid;
-    const std::optional<int> port = ListeningPort(browser, why);
+    const std::optional<int> port = ListeningPort(browser, deadline, why);
     std::optional<WebSocket> socket;
     if (port) {
-        socket = ConnectWebSocket(*port, "/session", kCallTimeout, why);
+        socket = ConnectWebSocket(*port, "/session", LeftOf(deadline), why);
     }
     if (!socket) {
         StopFirefox(browser);
         return std::nullopt;
     }
     browser.bidi = *socket;
-    if (!OpenSession(browser)) {
-        why = argv[0] + " did not come up: " + browser.error;
+    if (!OpenSession(browser, deadline)) {
+        why = argv[0] + " did not come up: " + browser.error + "; its standard error: " +
+              StderrTail(browser);
         StopFirefox(browser);
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 
 #include "e2e/canvas_capture.h"
 #include "e2e/web_input.h"
+#include "e2e/waits.h"
 #include "e2e/web_server.h"
 
 namespace e2e {
@@ -18,8 +19,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr auto kPaintTimeout = std::chrono::milliseconds(10000);
-constexpr auto kEventTimeout = std::chrono::milliseconds(5000);
+constexpr auto kPaintTimeout = kShowRoom;
+constexpr auto kEventTimeout = kAnswerRoom;
 // Where the canvas lies in the viewport, in CSS pixels, and the margin
 // of page background around it.
 constexpr int kCanvasLeft = 13;

@@ -18,7 +18,6 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStartTimeout = std::chrono::milliseconds(30000);
 // The X screen, with room for the window's frame around the largest
 // viewport a test asks for; and the viewport it starts with, the one a
 // 1280 by 1024 window of the other engines gives.
@@ -116,11 +115,10 @@ bool Gather(Browser& browser) {
     return true;
 }
 
-bool AwaitDriver(Browser& browser) {
-    const auto deadline = Clock::now() + kStartTimeout;
+bool AwaitDriver(Browser& browser, StartDeadline deadline) {
     std::string why;
     while (Clock::now() < deadline) {
-        if (HttpRequest(browser.driver_port, "GET", "/status", "", kCallTimeout, why)) {
+        if (HttpRequest(browser.driver_port, "GET", "/status", "", LeftOf(deadline), why)) {
             return true;
         }
         std::this_thread::sleep_for(kRetryPause);
@@ -139,6 +137,7 @@ std::optional<Browser> StartWebKit(const std::string& scratch, std::string& why)
     }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/webkit.err", {}, {}, 0, false, "",
                     Engine::kWebKit, {}, "", 0, 0, "", 0};
+    const StartDeadline deadline = StartDeadlineFromNow();
     const std::optional<XServer> display =
         StartXServer(scratch + "/webkit-xvfb.log", kScreenWidth, kScreenHeight);
     if (!display) {
@@ -165,10 +164,12 @@ std::optional<Browser> StartWebKit(const std::string& scratch, std::string& why)
            {{"webkitgtk:browserOptions",
              {{"binary", ZORVIK_WEBKIT_BROWSER}, {"args", json::array({"--automation"})}}}}}}}};
     const std::optional<json> session =
-        AwaitDriver(browser) ? Command(browser, "POST", "/session", capabilities, kStartTimeout)
-                             : std::nullopt;
+        AwaitDriver(browser, deadline)
+            ? Command(browser, "POST", "/session", capabilities, LeftOf(deadline))
+            : std::nullopt;
     if (!session || !session->contains("sessionId")) {
-        why = driver + " did not come up: " + browser.error;
+        why = driver + " did not come up: " + browser.error + "; its standard error: " +
+              StderrTail(browser);
         StopWebKit(browser);
         return std::nullopt;
     }

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "process.h"
+#include "waits.h"
 #include "web_page.h"
 
 namespace e2e {
 namespace {
-
-constexpr std::chrono::milliseconds kEndTimeout{5000};
 
 struct Invocation {
     const char* name;
@@ -57,7 +56,7 @@ TEST_P(CommandLineTest, AnswersWithoutStartingSdl) {
     request.stderr_path = scratch_ + "/stderr";
     const std::optional<pid_t> game = Spawn(request);
     ASSERT_TRUE(game);
-    const std::optional<Ending> ended = WaitForEnd(*game, kEndTimeout);
+    const std::optional<Ending> ended = WaitForEnd(*game, kEndRoom);
     if (!ended) {
         KillAndReap(*game);
         FAIL() << "still running";

@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "thread_state.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
@@ -74,7 +75,7 @@ protected:
 TEST_P(DisplayLossTest, EndsTheGameAtOnceSayingWhy) {
     if (GetParam().asleep) {
         ASSERT_TRUE(AwaitBoard(harness_));
-        ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowTimeout))
+        ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowRoom))
             << "the game does not sleep on its connection";
     }
     const pid_t game = *harness_.game;

@@ -11,6 +11,7 @@
 #include "harness.h"
 #include "play.h"
 #include "thread_state.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
@@ -24,8 +25,8 @@ constexpr auto kSettleTime = std::chrono::milliseconds(300);
 constexpr int kBurstSize = 100;
 // Each key-down and click updates the whole window; under the
 // compatibility library each update takes a frame of its own to show, so
-// a burst takes the game seconds to work through on a busy machine.
-constexpr auto kBurstTimeout = std::chrono::milliseconds(30000);
+// a burst takes the game seconds to work through on a busy machine: it
+// gets kShowRoom.
 constexpr int kFirstRow = 10;
 
 // Colours and keys for the four slots: none is colour 1, the colour a
@@ -74,7 +75,7 @@ protected:
         const Colour wanted = PegColour(colour);
         if (WaitForFrame(
                 *harness_.screen, [&](const Frame& frame) { return AreaIs(frame, area, wanted); },
-                kBurstTimeout)) {
+                kShowRoom)) {
             return testing::AssertionSuccess();
         }
         const Point centre = Centre(area);
@@ -94,7 +95,7 @@ TEST_F(EventWaitTest, TenIdleSecondsWakeTheGameAtMostTenTimes) {
         GTEST_SKIP() << "a page's game has no thread of its own to count wake-ups of: "
                         "WebPageTest counts the timers and frames an idle page asks for";
     }
-    ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowTimeout))
+    ASSERT_TRUE(AwaitSleepInPpoll(*harness_.game, kShowRoom))
         << "the game does not sleep on its connection";
     std::this_thread::sleep_for(kSettleTime);
     const std::optional<long> before = VoluntarySwitches(*harness_.game);

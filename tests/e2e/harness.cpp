@@ -14,7 +14,6 @@ namespace e2e {
 namespace {
 
 constexpr const char* kInstalledDirectory = ZORVIK_INSTALLED_DATA_DIR "/";
-constexpr auto kEndTimeout = std::chrono::milliseconds(5000);
 // The game sleeps only once it has handled everything queued and shown
 // what it drew, so what the window shows after one sleep this long is
 // final; an input on its way through the X server to the game reaches it
@@ -121,12 +120,13 @@ testing::AssertionResult StartX(Harness& harness) {
 
 // Waits until look, which captures the window, finds what it looks for;
 // false once the game has sat in one sleep for kSettledSleep, or after
-// kShowTimeout. A capture can take longer than kSettledSleep on a busy
+// kShowRoom (a game that never settles asleep; one that does ends the
+// wait long before). A capture can take longer than kSettledSleep on a busy
 // machine, so the game may have shown the last of it while the capture
 // before was being taken: once settled, look has one more go, which
 // sees all the game showed before it went to sleep.
 bool KeepLooking(const Harness& harness, const std::function<bool()>& look) {
-    const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kShowRoom;
     SleepWatch watch;
     for (;;) {
         if (look()) {
@@ -343,7 +343,7 @@ testing::AssertionResult AwaitBoard(const Harness& harness) {
 
 std::optional<Ending> WaitForGameEnd(Harness& harness) {
     if (harness.browser) {
-        AwaitTrue(*harness.browser, "document.body.dataset.state === 'ended'", kEndTimeout);
+        AwaitTrue(*harness.browser, "document.body.dataset.state === 'ended'", kEndRoom);
         const std::optional<int> status = EndedStatus(*harness.browser);
         if (!status) {
             return std::nullopt;
@@ -351,7 +351,7 @@ std::optional<Ending> WaitForGameEnd(Harness& harness) {
         harness.page_playing = false;
         return Ending{true, *status};
     }
-    std::optional<Ending> ending = WaitForEnd(*harness.game, kEndTimeout);
+    std::optional<Ending> ending = WaitForEnd(*harness.game, kEndRoom);
     if (ending) {
         harness.game.reset();
     }

@@ -18,6 +18,7 @@
 #include "process.h"
 #include "reference.h"
 #include "screen_capture.h"
+#include "waits.h"
 #include "virtual_input.h"
 #include "wayland_server.h"
 #include "web_input.h"
@@ -31,11 +32,6 @@ namespace e2e {
 inline constexpr const char* kCaption = "Zorvik Mind";
 inline constexpr const char* kBoardPicture = "board.png";
 inline constexpr const char* kFontPicture = "14P_Copperplate_Blue.png";
-
-// How long a state the game should reach may take to show, at the most:
-// the bound for a game that never settles asleep. A game that does
-// settle, long before on any machine, ends the wait then (WaitForWindow).
-inline constexpr std::chrono::milliseconds kShowTimeout{30000};
 
 struct Harness {
     std::string scratch;        // removed with everything in it at tear-down
@@ -145,7 +141,7 @@ ScaledFrame CaptureScaledWindow(const Harness& harness);
 // Waits until the window shows a frame that shows accepts; nullopt once
 // the game has sat in one sleep for 2 s (it has handled every input and
 // shown what it drew, so the window will not change), or after
-// kShowTimeout.
+// kShowRoom.
 std::optional<Frame> WaitForWindow(const Harness& harness,
                                    const std::function<bool(const Frame&)>& shows);
 

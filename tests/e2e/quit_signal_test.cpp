@@ -13,6 +13,7 @@
 
 #include "harness.h"
 #include "thread_state.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
@@ -23,10 +24,10 @@ constexpr const char* kQuitLine = "Quit requested, quitting.\n";
 // counts as lost: far more than a woken thread waits for a core, even on
 // a busy machine; a lost wake-up sleeps for good.
 constexpr auto kLostSleep = std::chrono::milliseconds(2000);
-// How long a game may take to start, to fall asleep or, when signalled
-// while starting, to reach the sleep that sees the signal, on a busy
-// machine: the fade alone takes seconds on a loaded one.
-constexpr auto kReadyTimeout = std::chrono::milliseconds(20000);
+// A game's start, its falling asleep or, when signalled while starting,
+// its reaching the sleep that sees the signal take kShowRoom at the most:
+// the fade alone takes seconds on a loaded machine. kLostSleep above is
+// the promise; this is only room.
 constexpr auto kAnswerPollInterval = std::chrono::milliseconds(5);
 constexpr int kBurstMotions = 300;
 
@@ -83,7 +84,7 @@ testing::AssertionResult StartMotionBurst(Harness& harness, std::optional<pid_t>
 // happen is a sleep that the pending signal does not end, so one sleep in
 // ppoll (no voluntary switch meanwhile) lasting kLostSleep fails at once.
 testing::AssertionResult AwaitAnswer(pid_t pid, std::optional<Ending>& ending) {
-    const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kShowRoom;
     SleepWatch watch;
     for (;;) {
         ending = WaitForEnd(pid, kAnswerPollInterval);
@@ -95,7 +96,7 @@ testing::AssertionResult AwaitAnswer(pid_t pid, std::optional<Ending>& ending) {
                    << "asleep for 2 s with SIGTERM pending: the wake-up was lost";
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return testing::AssertionFailure() << "no answer to SIGTERM within 20 s";
+            return testing::AssertionFailure() << "no answer to SIGTERM within " << kShowRoom.count() << " ms";
         }
     }
 }
@@ -115,7 +116,7 @@ testing::AssertionResult IsQuitAnswer(const Ending& ending, const std::string& o
 }
 
 void EndBurst(pid_t burst) {
-    if (!WaitForEnd(burst, std::chrono::milliseconds(10000))) {
+    if (!WaitForEnd(burst, kEndRoom)) {
         KillAndReap(burst);
     }
 }
@@ -148,7 +149,7 @@ TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
         const pid_t pid = *harness_.game;
         // Before the game blocks the signal, SIGTERM ends it the default
         // way; that is the C runtime's doing, not the game's.
-        ASSERT_TRUE(AwaitQuitSignalsBlocked(pid, kReadyTimeout));
+        ASSERT_TRUE(AwaitQuitSignalsBlocked(pid, kShowRoom));
         std::optional<pid_t> burst;
         switch (moment) {
             case Moment::kStarting:
@@ -156,11 +157,11 @@ TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
                 std::this_thread::sleep_for(RandomDelay(random, 150000));
                 break;
             case Moment::kAsleep:
-                ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
+                ASSERT_TRUE(AwaitSleepInPpoll(pid, kShowRoom));
                 std::this_thread::sleep_for(RandomDelay(random, 200000));
                 break;
             case Moment::kMidBurst:
-                ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
+                ASSERT_TRUE(AwaitSleepInPpoll(pid, kShowRoom));
                 ASSERT_TRUE(StartMotionBurst(harness_, burst));
                 std::this_thread::sleep_for(RandomDelay(random, 60000));
                 break;
@@ -184,7 +185,7 @@ TEST_F(QuitSignalTest, EveryGameAnswersSigtermWithTheQuitLineAndStatusZero) {
 TEST_F(QuitSignalTest, SigtermBehindMoreMotionThanTheQueueHoldsIsAnswered) {
     ASSERT_TRUE(LaunchGame(harness_, GameEnvironment(harness_)));
     const pid_t pid = *harness_.game;
-    ASSERT_TRUE(AwaitSleepInPpoll(pid, kReadyTimeout));
+    ASSERT_TRUE(AwaitSleepInPpoll(pid, kShowRoom));
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
     const bool sent = Xdotool(harness_.input, MotionBurst());
     ASSERT_EQ(kill(pid, SIGTERM), 0);

@@ -9,6 +9,7 @@
 #include "canvas_capture.h"
 #include "process.h"
 #include "reference.h"
+#include "waits.h"
 
 namespace e2e {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kTrueColourBitsPerPixel = 32;
 constexpr auto kCapturePoll = std::chrono::milliseconds(10);
-constexpr auto kGrimTimeout = std::chrono::milliseconds(5000);
 // What grim's pictures hold once decoded: 8 bits a channel.
 constexpr PixelMasks kCompositorMasks{0xff0000, 0x00ff00, 0x0000ff};
 // The canvas's pixels as CaptureCanvas hands them over, in the same
@@ -42,7 +42,7 @@ std::vector<Colour> CompositorPixels(const Screen& screen, int side) {
     const std::optional<std::string> png = RunToEnd(
         AsCompositorUser(compositor, {ZORVIK_GRIM, "-g", region, "-s", std::to_string(screen.scale),
                                       "-t", "png", "-"}),
-        CompositorEnvironment(compositor, {}), compositor.scratch + "/grim.png", kGrimTimeout);
+        CompositorEnvironment(compositor, {}), compositor.scratch + "/grim.png", kAnswerRoom);
     SDL_Surface* picture =
         png ? IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1)
             : nullptr;

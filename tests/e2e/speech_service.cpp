@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "process.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
 
-constexpr std::chrono::milliseconds kStartTimeout{15000};
 constexpr std::chrono::milliseconds kPollPeriod{20};
 // How the service's log names a queued message, at log level 5.
 constexpr const char* kQueuedStart = "Queueing message |";
@@ -99,7 +99,7 @@ std::optional<SpeechService> StartSpeechService(const std::string& folder, std::
         return std::nullopt;
     }
     service.pid = *pid;
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kStartRoom;
     while (!std::filesystem::exists(service.socket)) {
         if (WaitForEnd(service.pid, kPollPeriod) || std::chrono::steady_clock::now() > deadline) {
             why = "speech-dispatcher did not come up: " + ReadFile(folder + "/stderr") +

@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "play.h"
 #include "speech_service.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
@@ -26,7 +27,7 @@ constexpr const char* kGameOver = "The game is over. Press n for a new game.";
 constexpr const char* kServiceGone =
     "Speech is not available: the speech service has gone away; playing on without it.\n";
 constexpr int kTextPriority = 3;
-constexpr std::chrono::milliseconds kSpeechTimeout{10000};
+constexpr auto kSpeechTimeout = kAnswerRoom;
 // Games a loss may take: a row meant to miss can still break the code.
 constexpr int kAttempts = 3;
 

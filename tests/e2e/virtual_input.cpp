@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "process.h"
+#include "waits.h"
 #include "xdotool_args.h"
 
 namespace e2e {
 
 namespace {
 
-constexpr auto kSyncTimeout = std::chrono::milliseconds(10000);
 constexpr auto kPoll = std::chrono::milliseconds(2);
 constexpr int kLowestPipeDescriptor = 10;
 constexpr const char* kSynced = "synced\n";
@@ -77,7 +77,7 @@ bool Sync(VirtualInput& input) {
         return false;
     }
     ++input.syncs;
-    const auto deadline = std::chrono::steady_clock::now() + kSyncTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerRoom;
     while (Count(ReadFile(input.replies_path), kSynced) < static_cast<size_t>(input.syncs)) {
         if (std::chrono::steady_clock::now() >= deadline ||
             WaitForEnd(input.pid, std::chrono::milliseconds(0))) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "process.h"
+#include "waits.h"
 
 namespace e2e {
 
@@ -20,9 +21,7 @@ namespace {
 // SDL names the window's application after the program's file: by the
 // time the caption is set, sway would have tiled the window already.
 constexpr const char* kAppId = "zorvik";
-constexpr auto kReadyTimeout = std::chrono::milliseconds(10000);
 constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
-constexpr auto kToolTimeout = std::chrono::milliseconds(5000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 // The output's size in logical pixels, the same as the X server's
@@ -79,7 +78,7 @@ std::string EntryStartingWith(const std::string& folder, const std::string& pref
 bool Running(pid_t pid) { return !WaitForEnd(pid, std::chrono::milliseconds(0)); }
 
 bool AwaitReady(Compositor& compositor) {
-    const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kStartRoom;
     while (std::chrono::steady_clock::now() < deadline && Running(compositor.pid)) {
         const std::string socket = EntryStartingWith(compositor.runtime_dir, "wayland-", ".lock");
         const std::string ipc = EntryStartingWith(compositor.runtime_dir, "sway-ipc.", "");
@@ -119,7 +118,7 @@ std::optional<FoundWindow> QueryWindow(const Compositor& compositor, const std::
     const std::optional<std::string> lines =
         RunToEnd({ZORVIK_JQ, "-r", "--arg", "title", title, "--arg", "id", std::to_string(id),
                   kWindowQuery, tree_file},
-                 EnvironmentWith({}, {}), compositor.scratch + "/jq.out", kToolTimeout);
+                 EnvironmentWith({}, {}), compositor.scratch + "/jq.out", kAnswerRoom);
     if (!lines || lines->empty()) {
         return std::nullopt;
     }
@@ -230,7 +229,7 @@ std::optional<std::string> SwayMsg(const Compositor& compositor,
     std::vector<std::string> argv{ZORVIK_SWAYMSG};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunToEnd(AsCompositorUser(compositor, argv), CompositorEnvironment(compositor, {}),
-                    compositor.scratch + "/swaymsg.out", kToolTimeout);
+                    compositor.scratch + "/swaymsg.out", kAnswerRoom);
 }
 
 std::optional<CompositorWindow> AwaitFloatingWindow(const Compositor& compositor,

@@ -17,13 +17,14 @@
 
 #include "harness.h"
 #include "play.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
 
 using nlohmann::json;
 
-constexpr auto kPageTimeout = std::chrono::milliseconds(20000);
+constexpr auto kPageTimeout = kShowRoom;
 constexpr auto kIdleTime = std::chrono::seconds(10);
 // The game sleeps for input once it has shown what it drew; this long
 // asleep, it has nothing left to do.

@@ -11,13 +11,14 @@
 
 #include "harness.h"
 #include "play.h"
+#include "waits.h"
 
 namespace e2e {
 namespace {
 
 using nlohmann::json;
 
-constexpr auto kPageTimeout = std::chrono::milliseconds(20000);
+constexpr auto kPageTimeout = kShowRoom;
 
 struct Screenful {
     const char* name;

@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "process.h"
+#include "waits.h"
 
 namespace e2e {
 
 namespace {
 
-constexpr auto kListenTimeout = std::chrono::milliseconds(10000);
 constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr const char* kLoopback = "127.0.0.1";
@@ -37,7 +37,7 @@ std::optional<WebServer> StartWebServer(const std::string& folder, const std::st
     }
     // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
     const std::regex serving(R"(Serving HTTP on \S+ port (\d+))");
-    const auto deadline = std::chrono::steady_clock::now() + kListenTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kStartRoom;
     while (std::chrono::steady_clock::now() < deadline) {
         std::smatch found;
         const std::string out = ReadFile(out_path);

@@ -4,14 +4,13 @@
 #include <cstdlib>
 
 #include "process.h"
+#include "waits.h"
 #include "web_page.h"
 
 namespace e2e {
 
 namespace {
 
-constexpr auto kToolTimeout = std::chrono::milliseconds(5000);
-constexpr auto kSearchTimeout = std::chrono::milliseconds(10000);
 
 std::vector<std::string> Environment(const XInput& input) {
     return EnvironmentWith({}, {"DISPLAY=" + input.display});
@@ -35,18 +34,18 @@ std::optional<unsigned long> FindWindow(const XInput& input, const std::string& 
     if (input.web != nullptr) {
         Browser& browser = *input.web->browser;
         const bool playing =
-            AwaitPageStarted(browser, kSearchTimeout) == "playing" &&
-            AwaitTrue(browser, "document.title === " + nlohmann::json(name).dump(), kSearchTimeout);
+            AwaitPageStarted(browser, kShowRoom) == "playing" &&
+            AwaitTrue(browser, "document.title === " + nlohmann::json(name).dump(), kShowRoom);
         return playing ? std::optional<unsigned long>(1) : std::nullopt;
     }
     if (input.wayland != nullptr) {
         const std::optional<CompositorWindow> window =
-            AwaitFloatingWindow(*input.wayland->compositor, name, kSearchTimeout);
+            AwaitFloatingWindow(*input.wayland->compositor, name, kShowRoom);
         return window ? std::optional<unsigned long>(window->id) : std::nullopt;
     }
     const std::optional<std::string> output =
         RunToEnd(Command({"search", "--sync", "--name", name}), Environment(input),
-                 input.scratch_file, kSearchTimeout);
+                 input.scratch_file, kShowRoom);
     if (!output || output->empty()) {
         return std::nullopt;
     }
@@ -60,7 +59,7 @@ bool Xdotool(const XInput& input, const std::vector<std::string>& args) {
     if (input.web != nullptr) {
         return SendWebInput(*input.web, args);
     }
-    return RunToEnd(Command(args), Environment(input), input.scratch_file, kToolTimeout)
+    return RunToEnd(Command(args), Environment(input), input.scratch_file, kAnswerRoom)
         .has_value();
 }
 

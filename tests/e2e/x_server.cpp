@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "process.h"
+#include "waits.h"
 
 namespace e2e {
 
@@ -17,9 +18,7 @@ namespace {
 
 constexpr int kFirstDisplay = 90;
 constexpr int kDisplaysToTry = 100;
-constexpr int kReadyTimeoutMs = 10000;
 constexpr int kColourDepth = 24;  // bits a pixel
-constexpr auto kXrdbTimeout = std::chrono::milliseconds(5000);
 constexpr auto kStopTimeout = std::chrono::milliseconds(5000);
 // Keeps the pipe's descriptors clear of the one the child gets.
 constexpr int kLowestPipeDescriptor = 10;
@@ -48,7 +47,7 @@ std::string ReadReadiness(int read_end) {
     std::string text;
     for (;;) {
         pollfd ready{read_end, POLLIN, 0};
-        if (poll(&ready, 1, kReadyTimeoutMs) != 1) {
+        if (poll(&ready, 1, static_cast<int>(kStartRoom.count())) != 1) {
             return "";
         }
         char buffer[32];
@@ -111,7 +110,7 @@ bool MergeResources(const XServer& server, const std::string& resources,
     const std::string input = scratch_file + ".in";
     std::ofstream(input) << resources << '\n';
     return RunToEnd({ZORVIK_XRDB, "-display", server.display, "-nocpp", "-merge", input},
-                    EnvironmentWith({}, {}), scratch_file, kXrdbTimeout)
+                    EnvironmentWith({}, {}), scratch_file, kAnswerRoom)
         .has_value();
 }
 
