@@ -8,13 +8,17 @@
 #   tools/debian-root.sh run DIR COMMAND...  COMMAND inside DIR with /proc, /sys and /dev
 #                                            mounted (unmounted again afterwards) and a
 #                                            plain environment; exits with its status
-#   tools/debian-root.sh remove DIR          unmounts whatever is left and deletes DIR
+#   tools/debian-root.sh stop DIR            ends every process still running inside DIR
+#                                            (one whose root is DIR or below it) and
+#                                            unmounts whatever is mounted below DIR;
+#                                            fails, naming it, if anything stays mounted
+#   tools/debian-root.sh remove DIR          stop, then deletes DIR
 #   tools/debian-root.sh mirror              prints the archive this machine's apt uses,
 #                                            for other tools that make roots (piuparts)
 set -euo pipefail
 
 usage() {
-    sed -n '2,13p' "$0" >&2
+    sed -n '2,17p' "$0" >&2
     exit 2
 }
 
@@ -68,15 +72,60 @@ SOURCES
     chmod 755 "$dir/usr/sbin/policy-rc.d"
 }
 
+# What is mounted below the folder $1 (a real path), deepest first.
+mounts_below() {
+    awk -v top="$1" 'index($2, top "/") == 1 { print $2 }' /proc/mounts | sort -r
+}
+
 unmount_all() {
-    local dir mounted
+    local dir point
     [ -d "$1" ] || return 0
     dir="$(realpath "$1")"
-    # Deepest first.
-    mounted="$(awk -v top="$dir" 'index($2, top "/") == 1 { print $2 }' /proc/mounts | sort -r)"
-    for point in $mounted; do
-        umount -l "$point" 2>/dev/null || true
+    for point in $(mounts_below "$dir"); do
+        # A busy mount is detached at once and goes when its last user does.
+        umount "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true
     done
+}
+
+# The processes whose root is the folder $1 (a real path) or below it:
+# a chroot's, which keep its mounts busy and may mount again.
+processes_inside() {
+    local entry root
+    for entry in /proc/[0-9]*; do
+        root="$(readlink "$entry/root" 2>/dev/null)" || continue
+        if [ "$root" = "$1" ] || [ "${root#"$1"/}" != "$root" ]; then
+            echo "${entry#/proc/}"
+        fi
+    done
+}
+
+# How long the processes inside a root have to end on SIGTERM before
+# they are killed, in tenths of a second.
+stop_grace_tenths=50
+
+stop_root() {
+    local dir pids tenths=0
+    [ -d "$1" ] || return 0
+    dir="$(realpath "$1")"
+    pids="$(processes_inside "$dir")"
+    if [ -n "$pids" ]; then
+        # shellcheck disable=SC2086
+        kill -TERM $pids 2>/dev/null || true
+        while [ -n "$(processes_inside "$dir")" ] && [ "$tenths" -lt "$stop_grace_tenths" ]; do
+            sleep 0.1
+            tenths=$((tenths + 1))
+        done
+        pids="$(processes_inside "$dir")"
+        # shellcheck disable=SC2086
+        [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+    fi
+    unmount_all "$dir"
+    local left
+    left="$(mounts_below "$dir")"
+    if [ -n "$left" ]; then
+        echo "debian-root: still mounted below $dir, left as it is:" $left >&2
+        return 1
+    fi
 }
 
 run_in_root() {
@@ -116,9 +165,14 @@ case "$command" in
         [ $# -ge 2 ] || usage
         run_in_root "$@"
         ;;
+    stop)
+        [ $# -eq 1 ] || usage
+        stop_root "$1"
+        ;;
     remove)
         [ $# -eq 1 ] || usage
-        unmount_all "$1"
+        # Never deletes below a mount: a bound /dev would be the machine's.
+        stop_root "$1"
         rm -rf --one-file-system "$1"
         ;;
     *) usage ;;

@@ -298,13 +298,18 @@ package_check() {
 
 roots="$root/build-roots"
 # Background jobs, by name: their process ids, and their logs in $roots.
+# Each job is a process group of its own (job control, on while it
+# starts), so that ending it ends everything it started, debootstrap,
+# apt and a root's whole suite included.
 declare -A job_pids=()
 
 start_job() {
     local name="$1"
     shift
+    set -m
     "$@" >"$roots/$name.log" 2>&1 &
     job_pids[$name]=$!
+    set +m
 }
 
 # Waits for a background job; on failure shows the end of its log.
@@ -337,13 +342,24 @@ expected_sdl() {
     esac
 }
 
+# Run on every way out of the whole command, its failure and SIGINT,
+# SIGTERM or SIGHUP included (bash runs the EXIT trap for those): ends
+# the jobs still running and the stage in the foreground, then whatever
+# still runs inside a root, and leaves nothing mounted. A root that cannot
+# be unmounted is left in place, named, rather than deleted below a mount.
 remove_roots() {
-    local release
-    for job in "${job_pids[@]}"; do kill "$job" 2>/dev/null || true; done
+    local release job status=0
+    for job in "${job_pids[@]}"; do kill -TERM -- "-$job" 2>/dev/null || true; done
+    pkill -TERM -P $$ 2>/dev/null || true
     wait 2>/dev/null || true
     for release in $(other_releases); do
-        bash "$root/tools/debian-root.sh" remove "$roots/$release"
+        bash "$root/tools/debian-root.sh" remove "$roots/$release" || status=1
     done
+    # The package install test's roots keep their logs.
+    for release in bookworm trixie testing; do
+        bash "$root/tools/debian-root.sh" stop "$root/build-package-test/$release" || status=1
+    done
+    return "$status"
 }
 
 # Makes the root of one release with its packages installed and this
