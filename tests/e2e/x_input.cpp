@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "process.h"
 #include "waits.h"
@@ -11,6 +12,8 @@ namespace e2e {
 
 namespace {
 
+// Between a search that failed and the next.
+constexpr auto kSearchPause = std::chrono::milliseconds(50);
 
 std::vector<std::string> Environment(const XInput& input) {
     return EnvironmentWith({}, {"DISPLAY=" + input.display});
@@ -43,13 +46,26 @@ std::optional<unsigned long> FindWindow(const XInput& input, const std::string& 
             AwaitFloatingWindow(*input.wayland->compositor, name, kShowRoom);
         return window ? std::optional<unsigned long>(window->id) : std::nullopt;
     }
-    const std::optional<std::string> output =
-        RunToEnd(Command({"search", "--sync", "--name", name}), Environment(input),
-                 input.scratch_file, kShowRoom);
-    if (!output || output->empty()) {
-        return std::nullopt;
+    // xdotool's search ends with an X error when a window it is reading
+    // goes away meanwhile (a library may open and close one while it
+    // starts), which a loaded machine makes likelier: such a search is
+    // the tool's failure, not the game's, and is made again until the
+    // window shows or the room is spent.
+    const auto deadline = std::chrono::steady_clock::now() + kShowRoom;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> output =
+            RunToEnd(Command({"search", "--sync", "--name", name}), Environment(input),
+                     input.scratch_file, left);
+        if (output && !output->empty()) {
+            return std::strtoul(output->c_str(), nullptr, 10);
+        }
+        std::this_thread::sleep_for(kSearchPause);
     }
-    return std::strtoul(output->c_str(), nullptr, 10);
 }
 
 bool Xdotool(const XInput& input, const std::vector<std::string>& args) {
