@@ -98,7 +98,7 @@ TEST(Narrate, SaysTheTableOfCases) {
         narration.told_over = test.told_over;
         Sentence sentence;
         sentence.fill('#');
-        Narrate(test.before, test.after, test.event, narration, sentence);
+        Narrate(EnglishPhrasebook(), test.before, test.after, test.event, narration, sentence);
         EXPECT_EQ(std::string(sentence.data()), test.sentence) << test.name;
     }
 }
@@ -140,7 +140,7 @@ TEST(Narrate, KeepsTheScoredRowsAndTellsTheEndOnce) {
     int number = 0;
     for (const Step& step : steps) {
         Sentence sentence;
-        Narrate(step.before, step.after, {step.input}, narration, sentence);
+        Narrate(EnglishPhrasebook(), step.before, step.after, {step.input}, narration, sentence);
         EXPECT_EQ(std::string(sentence.data()), step.sentence) << "step " << number;
         ++number;
     }
@@ -152,13 +152,13 @@ TEST(Narrate, TheLongestStateFitsItsSentence) {
     Narration narration{};
     for (Sint32 row = kFirstRow; row >= 1; --row) {
         Sentence sentence;
-        Narrate(Composing(row, 8, {8, 8, 8, 8}), Composing(row - 1, 8, {}),
+        Narrate(EnglishPhrasebook(), Composing(row, 8, {8, 8, 8, 8}), Composing(row - 1, 8, {}),
                 {NarratedInput::kSubmit}, narration, sentence);
     }
     ASSERT_EQ(narration.rows.count, kFirstRow);
     Sentence sentence;
     sentence.fill('#');
-    Narrate(Composing(0, 8, {}), Composing(0, 8, {}), {NarratedInput::kTellAgain}, narration,
+    Narrate(EnglishPhrasebook(), Composing(0, 8, {}), Composing(0, 8, {}), {NarratedInput::kTellAgain}, narration,
             sentence);
     const std::string said(sentence.data());
     EXPECT_LT(said.size(), sentence.size());
