@@ -172,6 +172,13 @@ bool SetMobileViewport(Browser& browser, int css_width, int css_height);
 // still reach the network.
 bool SetOffline(Browser& browser, bool offline);
 
+// Sets the languages the browser tells pages it prefers, most wanted
+// first ("fr-FR,fr"): navigator.languages and the Accept-Language of its
+// requests, for the pages opened from then on. Chromium only (DevTools'
+// user agent override), false elsewhere, with the reason in error:
+// Firefox ESR's WebDriver BiDi and WebKitWebDriver have no call for it.
+bool SetLanguages(Browser& browser, const std::string& languages);
+
 // Runs source, a script, in every document the page loads from now on,
 // before the document's own scripts. false, with the reason in
 // browser.error, when the browser refused it.
