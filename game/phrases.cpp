@@ -4,9 +4,13 @@
 #include <cstring>
 
 // Marks a message for xgettext (po/CMakeLists.txt names these keywords):
-// its context, its English text and, said with a count, its plural.
-#define N_(context, english) PhraseSource{context "\004" english, english, nullptr}
-#define NP_(context, english, plural) PhraseSource{context "\004" english, english, plural}
+// its context, its English text and, said with a count, its plural. The
+// English text is the key's own tail, past the context and EOT, so that
+// the program holds each text once.
+#define N_(context, english) \
+    PhraseSource{context "\004" english, context "\004" english + sizeof(context), nullptr}
+#define NP_(context, english, plural) \
+    PhraseSource{context "\004" english, context "\004" english + sizeof(context), plural}
 
 namespace {
 
