@@ -594,6 +594,13 @@ bool SetOffline(Browser& browser, bool offline) {
 }
 
 bool SetLanguages(Browser& browser, const std::string& languages) {
+    if (browser.engine == Engine::kFirefox) {
+        if (languages.find(',') != std::string::npos) {
+            browser.error = "WebDriver BiDi's locale override sets one language, not a list";
+            return false;
+        }
+        return FirefoxSetLanguage(browser, languages);
+    }
     if (!IsChromium(browser, "setting the browser's languages")) {
         return false;
     }

@@ -174,9 +174,10 @@ bool SetOffline(Browser& browser, bool offline);
 
 // Sets the languages the browser tells pages it prefers, most wanted
 // first ("fr-FR,fr"): navigator.languages and the Accept-Language of its
-// requests, for the pages opened from then on. Chromium only (DevTools'
-// user agent override), false elsewhere, with the reason in error:
-// Firefox ESR's WebDriver BiDi and WebKitWebDriver have no call for it.
+// requests, for the pages opened from then on: Chromium through DevTools'
+// user agent override, Firefox through WebDriver BiDi's locale override,
+// which takes one language alone (false for a list there, with the reason
+// in error); WebKitWebDriver has no call for it (false).
 bool SetLanguages(Browser& browser, const std::string& languages);
 
 // Runs source, a script, in every document the page loads from now on,

@@ -713,6 +713,8 @@ TEST_F(WebPageAccessibilityTest, ABrowserInFrenchPlaysInFrench) {
 
 // ?lang=pl chooses Polish over the browser's languages; a language with
 // no catalog, or none asked for, is English, which fetches no catalog.
+// Read off the page itself, so Firefox plays them too where it can set
+// the one language asked for.
 struct AskedLanguage {
     const char* name;
     const char* browser_languages;
@@ -721,18 +723,22 @@ struct AskedLanguage {
     const char* new_game;
 };
 
-class WebPageLanguageTest : public WebPageAccessibilityTest,
-                            public testing::WithParamInterface<AskedLanguage> {};
+class WebPageLanguageTest : public WebPageTest, public testing::WithParamInterface<AskedLanguage> {};
 
 TEST_P(WebPageLanguageTest, TheLogIsInTheLanguageChosen) {
     const AskedLanguage& asked = GetParam();
-    ASSERT_TRUE(SetLanguages(Page(), asked.browser_languages)) << Page().error;
+    if (!SetLanguages(Page(), asked.browser_languages)) {
+        GTEST_SKIP() << "the browser's languages cannot be set here: " << Page().error;
+    }
     if (asked.argument[0] != '\0') {
         harness_.arguments = {asked.argument};
     }
     ASSERT_TRUE(OpenGame());
     EXPECT_EQ(DocumentLanguage(Page()), asked.document_language);
-    EXPECT_EQ(AwaitLastLogEntry(Page(), "", "."), asked.new_game);
+    const std::string first_entry = "document.querySelector('#log p') ? "
+                                    "document.querySelector('#log p').textContent : ''";
+    EXPECT_TRUE(AwaitTrue(Page(), "(" + first_entry + ") !== ''", kPageTimeout));
+    EXPECT_EQ(EvaluateText(Page(), first_entry), asked.new_game);
     const bool english = std::string(asked.document_language) == "en";
     EXPECT_EQ(Fetched(Page(), std::string("catalog.") + asked.document_language + ".json"),
               !english);
@@ -741,17 +747,19 @@ TEST_P(WebPageLanguageTest, TheLogIsInTheLanguageChosen) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, WebPageLanguageTest,
     testing::Values(
-        AskedLanguage{"PolishAskedForOverFrench", "fr-FR,fr", "--lang=pl", "pl",
+        AskedLanguage{"PolishAskedForOverFrench", "fr-FR", "--lang=pl", "pl",
                       "Nowa gra: dziesięć rzędów, by odgadnąć cztery kołki w ośmiu kolorach."},
-        AskedLanguage{"BrazilianPortugueseForPortugal", "pt-PT,pt", "", "pt-BR",
+        AskedLanguage{"BrazilianPortugueseForPortugal", "pt-PT", "", "pt-BR",
                       "Novo jogo: dez linhas para descobrir quatro pinos de oito cores."},
+        AskedLanguage{"GermanForAustria", "de-AT", "", "de",
+                      "Neues Spiel: zehn Reihen, um vier Stecker in acht Farben zu finden."},
         AskedLanguage{"TheFirstWithACatalog", "sv-SE,sv,ru", "", "ru",
                       "Новая игра: десять рядов, чтобы найти четыре фишки восьми цветов."},
         AskedLanguage{"EnglishBeforeAnother", "en-GB,de", "", "en",
                       "New game: ten rows to find four pegs of eight colours."},
-        AskedLanguage{"NoCatalogIsEnglish", "sv-SE,sv", "", "en",
+        AskedLanguage{"NoCatalogIsEnglish", "sv-SE", "", "en",
                       "New game: ten rows to find four pegs of eight colours."},
-        AskedLanguage{"AnUnknownLangIsEnglish", "de-DE,de", "--lang=xx", "en",
+        AskedLanguage{"AnUnknownLangIsEnglish", "de-DE", "--lang=xx", "en",
                       "New game: ten rows to find four pegs of eight colours."}),
     [](const testing::TestParamInfo<AskedLanguage>& info) { return std::string(info.param.name); });
 
