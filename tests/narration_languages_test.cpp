@@ -11,21 +11,11 @@
 #include <vector>
 
 #include "narration.h"
+#include "narration_states.h"
 #include "phrases.h"
 #include "platform.h"
 
 namespace {
-
-// 1 black, 2 white, 3 red, 4 green, 5 yellow, 6 blue, 7 cyan, 8 magenta.
-constexpr PegRow kSecret{3, 4, 6, 5};
-
-GameState Composing(Sint32 row, PegColour selected, PegRow guess) {
-    return GameState{kSecret, {}, guess, {}, row, selected, 0};
-}
-
-GameState Won(Sint32 row) {
-    return GameState{kSecret, {1, 1, 1, 1}, kSecret, {1, 1, 1, 1}, row, 5, 1};
-}
 
 // Sets variable to value for the scope's life, then puts back what it was.
 class ScopedVariable {
@@ -238,45 +228,38 @@ TEST(NarrateLanguages, EveryMessageIsTranslated) {
     }
 }
 
+// A row scored with left rows left, and the game won in rows rows.
+GameStep ScoredLeaving(Sint32 left) {
+    return {Composing(left + 1, 1, {1, 1, 1, 1}), Composing(left, 1, {}), NarratedInput::kSubmit};
+}
+
+GameStep WonIn(Sint32 rows) {
+    return {Composing(kFirstRow + 1 - rows, 5, kSecret), Won(kFirstRow - rows),
+            NarratedInput::kSubmit};
+}
+
 // Polish and Russian say one, a few and many rows each their own way.
 TEST(NarrateLanguages, PolishAndRussianHaveThreePluralForms) {
     struct PluralCase {
         const char* language;
-        Sint32 rows_left;
+        GameStep step;
         const char* sentence_end;
     };
     const PluralCase cases[] = {
-        {"pl", 1, "Został 1 rząd."},   {"pl", 2, "Zostały 2 rzędy."},
-        {"pl", 5, "Zostało 5 rzędów."}, {"ru", 1, "Остался 1 ряд."},
-        {"ru", 2, "Осталось 2 ряда."},  {"ru", 5, "Осталось 5 рядов."},
+        {"pl", ScoredLeaving(1), "Został 1 rząd."},
+        {"pl", ScoredLeaving(2), "Zostały 2 rzędy."},
+        {"pl", ScoredLeaving(5), "Zostało 5 rzędów."},
+        {"pl", WonIn(1), "Wygrana w 1 rzędzie."},
+        {"pl", WonIn(3), "Wygrana w 3 rzędach."},
+        {"ru", ScoredLeaving(1), "Остался 1 ряд."},
+        {"ru", ScoredLeaving(2), "Осталось 2 ряда."},
+        {"ru", ScoredLeaving(5), "Осталось 5 рядов."},
+        {"ru", WonIn(1), "Победа за 1 ряд."},
+        {"ru", WonIn(3), "Победа за 3 ряда."},
+        {"ru", WonIn(5), "Победа за 5 рядов."},
     };
     for (const PluralCase& test : cases) {
-        const Phrasebook book = PhrasebookFor(test.language);
-        Narration narration{};
-        Sentence sentence;
-        Narrate(book, Composing(test.rows_left + 1, 1, {1, 1, 1, 1}),
-                Composing(test.rows_left, 1, {}), {NarratedInput::kSubmit}, narration, sentence);
-        const std::string said(sentence.data());
-        EXPECT_TRUE(said.ends_with(std::string(" ") + test.sentence_end))
-            << test.language << ": " << said;
-    }
-    struct WinCase {
-        const char* language;
-        Sint32 rows_played;
-        const char* sentence_end;
-    };
-    const WinCase wins[] = {
-        {"pl", 1, "Wygrana w 1 rzędzie."}, {"pl", 3, "Wygrana w 3 rzędach."},
-        {"ru", 1, "Победа за 1 ряд."},     {"ru", 3, "Победа за 3 ряда."},
-        {"ru", 5, "Победа за 5 рядов."},
-    };
-    for (const WinCase& test : wins) {
-        const Phrasebook book = PhrasebookFor(test.language);
-        Narration narration{};
-        Sentence sentence;
-        Narrate(book, Composing(kFirstRow + 1 - test.rows_played, 5, kSecret),
-                Won(kFirstRow - test.rows_played), {NarratedInput::kSubmit}, narration, sentence);
-        const std::string said(sentence.data());
+        const std::string said = Tell(PhrasebookFor(test.language), {test.step})[0];
         EXPECT_TRUE(said.ends_with(std::string(" ") + test.sentence_end))
             << test.language << ": " << said;
     }

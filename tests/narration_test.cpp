@@ -1,21 +1,11 @@
 #include "narration.h"
+#include "narration_states.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// 1 black, 2 white, 3 red, 4 green, 5 yellow, 6 blue, 7 cyan, 8 magenta.
-constexpr PegRow kSecret{3, 4, 6, 5};
-
-GameState Composing(Sint32 row, PegColour selected, PegRow guess) {
-    return GameState{kSecret, {}, guess, {}, row, selected, 0};
-}
-
-GameState Won(Sint32 row) {
-    return GameState{kSecret, {1, 1, 1, 1}, kSecret, {1, 1, 1, 1}, row, 5, 1};
-}
 
 struct NarrationCase {
     const char* name;
