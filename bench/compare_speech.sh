@@ -15,6 +15,13 @@
 #
 #   bench/compare_speech.sh [build folder] [runs] [idle seconds]
 #
+# With ZORVIK_BENCH_LANGUAGE=de (any language of po/), both run with
+# --speak instead, the game in that language (LC_ALL=C.UTF-8 and
+# LANGUAGE, the build's catalogs in the scratch folder's locale/) against
+# it in English (LANGUAGE=en, which has no catalog): the cost of reading
+# the catalog at start-up and of the language's sentences, against the
+# same goals, the language's ratio over English.
+#
 # Defaults: build, 5 runs of each, after one run of each that is not
 # counted, idle for 10 seconds each. Needs the `benchmarks` target built,
 # Xvfb and speech-dispatcher.
@@ -33,6 +40,20 @@ require_built "$game" "$probe" "$update_probe"
 contestants=(speak quiet)
 program=([speak]="$game" [quiet]="$game")
 arguments=([speak]="--speak")
+language="${ZORVIK_BENCH_LANGUAGE:-}"
+if [ -n "$language" ]; then
+    # Each through a wrapper of the same kind, which execs the game in
+    # place (the probe measures the process it started).
+    ln -s "$build/po/locale" "$scratch/locale"
+    for name in "$language" en; do
+        printf '#!/bin/sh\nexec env LC_ALL=C.UTF-8 LANGUAGE=%s "%s" "$@"\n' "$name" "$game" \
+            >"$scratch/in-$name"
+        chmod +x "$scratch/in-$name"
+    done
+    contestants=("$language" english)
+    program=(["$language"]="$scratch/in-$language" [english]="$scratch/in-en")
+    arguments=(["$language"]="--speak" [english]="--speak")
+fi
 modules=
 for folder in /usr/lib/speech-dispatcher-modules /usr/libexec/speech-dispatcher-modules; do
     [ -x "$folder/sd_generic" ] && modules="$folder"
@@ -75,7 +96,7 @@ measure runs "$runs" "$idle_seconds" "$key_presses"
 # wake-ups a second of any run with it.
 idle_verdict() {
     local most
-    most="$(worst runs speak idle_wakeups)"
+    most="$(worst runs "${contestants[0]}" idle_wakeups)"
     awk -v most="$most" 'BEGIN { print "none with speak (most " most "): " ((most == 0) ? "met" : "MISSED") }'
 }
 
@@ -84,8 +105,8 @@ report_header
 report runs latency_median_ms "key to update, median (ms, $runs)" "$latency_limit"
 report runs latency_p99_ms "key to update, 99th pct (ms, $runs)" -
 report runs latency_missed "key presses not shown ($runs)" -
-table_row "wake-ups idle ${idle_seconds} s ($runs)" "$(median runs speak idle_wakeups)" \
-    "$(median runs quiet idle_wakeups)" "" "$(idle_verdict)"
+table_row "wake-ups idle ${idle_seconds} s ($runs)" "$(median runs "${contestants[0]}" idle_wakeups)" \
+    "$(median runs "${contestants[1]}" idle_wakeups)" "" "$(idle_verdict)"
 report runs idle_cpu_ms "CPU idle ${idle_seconds} s (ms, $runs)" -
 report runs startup_ms "start-up to board shown (ms, $runs)" -
 report runs startup_cpu_ms "CPU until board shown (ms, $runs)" -

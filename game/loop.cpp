@@ -100,7 +100,8 @@ EventResult Dispatch(const SDL_Event& event, Session& session, NarratedEvent& na
 void TellNewGame(Session& session) {
     const GameState state = session.state;
     Sentence sentence;
-    Narrate(state, state, {NarratedInput::kNewGame}, session.narration, sentence);
+    Narrate(*session.phrases, state, state, {NarratedInput::kNewGame}, session.narration,
+            sentence);
     Say(session.voice, sentence.data());
 }
 
@@ -122,7 +123,7 @@ EventResult HandleEvent(const SDL_Event& event, Session& session) {
     const EventResult result = Dispatch(event, session, narrated);
     if (result == EventResult::kWait) {
         Sentence sentence;
-        Narrate(before, session.state, narrated, session.narration, sentence);
+        Narrate(*session.phrases, before, session.state, narrated, session.narration, sentence);
         Say(session.voice, sentence.data());
     }
     return result;

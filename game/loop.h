@@ -17,6 +17,7 @@ struct Session {
     PegLetters letters = PegLetters::kNone;  // kShown with --letters, for the whole run
     Voice voice{};                           // OpenVoice's, for the whole run
     Narration narration{};                   // the scored rows and what has been told
+    const Phrasebook* phrases = &EnglishPhrasebook();  // the narration's language, owned by main
 };
 
 enum class EventResult {

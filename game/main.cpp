@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "font.h"
 #include "loop.h"
+#include "phrases.h"
 #include "picture_file.h"
 #include "platform.h"
 #include "screen_setup.h"
@@ -19,7 +20,12 @@
 
 namespace {
 constexpr const char* kCaption = "Zorvik Mind";
+
+// FillPhrasebook's lookup: the platform's open catalog.
+const char* FromCatalog(const PhraseSource& source, int count, void*) {
+    return CatalogText(source.key, source.english_plural, count);
 }
+}  // namespace
 
 int main(int argc, char** argv) {
     const CommandLineOutcome command_line = ReadCommandLine(argc, argv, stdout, stderr);
@@ -56,7 +62,12 @@ int main(int argc, char** argv) {
     if (StartSessionGame(session) != 1) {
         return EndRun(-1);
     }
-    session.voice = OpenVoice(command_line.speak);
+    // After the first paint, so that the board shows as soon as ever.
+    Phrasebook phrases;
+    FillPhrasebook(phrases, OpenCatalog(paths.catalogs), FromCatalog, nullptr);
+    CloseCatalog();
+    session.phrases = &phrases;
+    session.voice = OpenVoice(command_line.speak, phrases.language.data());
     TellNewGame(session);
     const int result = RunEventLoop(session, StartEventWait(start_mask, screen));
     CloseVoice(session.voice);

@@ -1,82 +1,126 @@
 #include "narration.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
 
-constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", "red",  "green",
-                                                             "yellow", "blue",  "cyan", "magenta"};
-constexpr const char* kEmptyName = "empty";
-constexpr const char* kNewGameSentence = "New game: ten rows to find four pegs of eight colours.";
-constexpr const char* kGameOverSentence = "The game is over. Press n for a new game.";
-
 // Appends to a sentence, cutting it short at its capacity; the sentence
-// stays zero-terminated after every call.
+// stays zero-terminated after every call. The texts come from book.
 struct SentenceWriter {
+    const Phrasebook& book;
     Sentence& sentence;
     std::size_t length;
 };
 
-SentenceWriter StartSentence(Sentence& sentence) {
+SentenceWriter StartSentence(const Phrasebook& book, Sentence& sentence) {
     sentence[0] = '\0';
-    return {sentence, 0};
+    return {book, sentence, 0};
 }
 
-__attribute__((format(printf, 2, 3))) void Append(SentenceWriter& writer, const char* format, ...) {
+// The length of text's first length bytes without a character that the
+// end cut in two.
+std::size_t WholeCharacters(const char* text, std::size_t length) {
+    constexpr unsigned char kContinuationMask = 0xC0;
+    constexpr unsigned char kContinuation = 0x80;
+    std::size_t lead = length;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & kContinuationMask) ==
+                           kContinuation) {
+        --lead;
+    }
+    if (lead == 0) {
+        return length;
+    }
+    const auto first = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return length - (lead - 1) >= needed ? length : lead - 1;
+}
+
+// Writes format with its arguments at the sentence's end.
+void AppendFormatted(SentenceWriter& writer, const char* format, std::va_list arguments) {
     const std::size_t room = writer.sentence.size() - writer.length;
-    std::va_list arguments;
-    va_start(arguments, format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int written =
         std::vsnprintf(writer.sentence.data() + writer.length, room, format, arguments);
-    va_end(arguments);
-    if (written > 0) {
-        writer.length += static_cast<std::size_t>(written) < room ? written : room - 1;
+#pragma GCC diagnostic pop
+    if (written <= 0) {
+        return;
     }
+    if (static_cast<std::size_t>(written) < room) {
+        writer.length += static_cast<std::size_t>(written);
+        return;
+    }
+    writer.length = WholeCharacters(writer.sentence.data(), writer.sentence.size() - 1);
+    writer.sentence[writer.length] = '\0';
 }
 
-// A space before each sentence but the first.
-const char* Gap(const SentenceWriter& writer) { return writer.length == 0 ? "" : " "; }
+// The phrase's text at count (the book's checked it takes the English
+// one's arguments), written with the arguments after it.
+void AppendPhrase(SentenceWriter& writer, Phrase phrase, int count, ...) {
+    std::va_list arguments;
+    va_start(arguments, count);
+    AppendFormatted(writer, PhraseText(writer.book, phrase, count), arguments);
+    va_end(arguments);
+}
 
-void AppendText(SentenceWriter& writer, const char* text) { Append(writer, "%s", text); }
-
-// "s" after a count other than one.
-const char* Plural(int count) { return count == 1 ? "" : "s"; }
+// A space between two sentences, before each but the first.
+void AppendGap(SentenceWriter& writer) {
+    if (writer.length > 0 && writer.length + 1 < writer.sentence.size()) {
+        writer.sentence[writer.length++] = ' ';
+        writer.sentence[writer.length] = '\0';
+    }
+}
 
 // The player's count of a board row: the first guess (row 10) is row 1.
 int PlayerRowNumber(Sint32 row) { return kFirstRow + 1 - row; }
 
-// "red, green, blue, yellow"
-void AppendPegs(SentenceWriter& writer, const PegRow& pegs) {
-    for (int index = 0; index < kPegsPerRow; ++index) {
-        Append(writer, index == 0 ? "%s" : ", %s", ColourName(pegs[index]));
-    }
+Phrase NameOf(PegColour colour) {
+    return colour >= 1 && colour <= kColourCount
+               ? static_cast<Phrase>(static_cast<int>(Phrase::kBlack) + colour - 1)
+               : Phrase::kEmpty;
+}
+
+const char* Name(const Phrasebook& book, PegColour colour) {
+    return PhraseText(book, NameOf(colour));
+}
+
+// "red, green, blue, yellow", written into pegs, which the caller owns.
+using PegList = std::array<char, kSentenceCapacity / 4>;
+const char* ListPegs(const Phrasebook& book, const PegRow& row, PegList& pegs) {
+    const char* format = PhraseText(book, Phrase::kFourPegs);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(pegs.data(), pegs.size(), format, Name(book, row[0]), Name(book, row[1]),
+                  Name(book, row[2]), Name(book, row[3]));
+#pragma GCC diagnostic pop
+    return pegs.data();
 }
 
 // "Row 3: red, green, blue, yellow. 2 black, 1 white." (a win: "4 black.")
 void AppendScoredRow(SentenceWriter& writer, int number, const PegRow& guess,
                      const PegCounts& counts) {
-    Append(writer, "%sRow %d: ", Gap(writer), number);
-    AppendPegs(writer, guess);
-    Append(writer, ". %d black", counts.exact);
+    PegList pegs;
+    AppendGap(writer);
+    AppendPhrase(writer, Phrase::kScoredRow, number, number, ListPegs(writer.book, guess, pegs));
+    AppendGap(writer);
     if (counts.exact == kPegsPerRow) {
-        AppendText(writer, ".");
+        AppendPhrase(writer, Phrase::kAllBlack, counts.exact, counts.exact);
         return;
     }
-    Append(writer, ", %d white.", counts.colour);
+    AppendPhrase(writer, Phrase::kMarkers, counts.exact, counts.exact, counts.colour);
 }
 
 // "You win in 3 rows." or "You lose. The code was ...", for a game over.
 void AppendEnding(SentenceWriter& writer, const GameState& state) {
+    AppendGap(writer);
     if (state.won == 1) {
         const int rows_played = kFirstRow - state.row;
-        Append(writer, " You win in %d row%s.", rows_played, Plural(rows_played));
+        AppendPhrase(writer, Phrase::kYouWin, rows_played, rows_played);
         return;
     }
-    AppendText(writer, " You lose. The code was ");
-    AppendPegs(writer, state.secret);
-    AppendText(writer, ".");
+    PegList pegs;
+    AppendPhrase(writer, Phrase::kYouLose, 1, ListPegs(writer.book, state.secret, pegs));
 }
 
 // The guess as it was scored: SubmitGuess clears it unless it won, and
@@ -110,7 +154,8 @@ void TellScoredRow(const GameState& before, const GameState& after, const Narrat
         AppendEnding(writer, after);
         return;
     }
-    Append(writer, " %d row%s left.", after.row, Plural(after.row));
+    AppendGap(writer);
+    AppendPhrase(writer, Phrase::kRowsLeft, after.row, after.row);
 }
 
 // "Slot 2, red." for each slot the event filled or changed.
@@ -118,59 +163,76 @@ void TellPlacedPegs(const GameState& before, const GameState& after, SentenceWri
     for (int index = 0; index < kPegsPerRow; ++index) {
         const PegColour peg = after.guess[index];
         if (peg != kEmptySlot && peg != before.guess[index]) {
-            Append(writer, "%sSlot %d, %s.", Gap(writer), index + 1, ColourName(peg));
+            AppendGap(writer);
+            AppendPhrase(writer, Phrase::kSlotPlaced, index + 1, index + 1,
+                         Name(writer.book, peg));
         }
     }
 }
 
 // "Slot 3 is empty." or "Slots 1, 3 are empty."
 void TellEmptySlots(const GameState& state, SentenceWriter& writer) {
-    int empty = 0;
-    for (PegColour peg : state.guess) {
-        empty += peg == kEmptySlot ? 1 : 0;
-    }
-    Append(writer, "%sSlot%s", Gap(writer), Plural(empty));
-    int told = 0;
+    std::array<int, kPegsPerRow> empty{};
+    int count = 0;
     for (int index = 0; index < kPegsPerRow; ++index) {
         if (state.guess[index] == kEmptySlot) {
-            Append(writer, told == 0 ? " %d" : ", %d", index + 1);
-            ++told;
+            empty[count++] = index + 1;
         }
     }
-    AppendText(writer, empty == 1 ? " is empty." : " are empty.");
+    if (count == 0) {
+        return;
+    }
+    // The list of two to four numbers is a message of its own, as its
+    // separators are the language's.
+    constexpr std::array<Phrase, kPegsPerRow> kLists{Phrase::kTwoSlots, Phrase::kTwoSlots,
+                                                     Phrase::kThreeSlots, Phrase::kFourSlots};
+    const char* list_format = count == 1 ? "%d" : PhraseText(writer.book, kLists[count - 1]);
+    std::array<char, 64> numbers;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(numbers.data(), numbers.size(), list_format, empty[0], empty[1], empty[2],
+                  empty[3]);
+#pragma GCC diagnostic pop
+    AppendGap(writer);
+    AppendPhrase(writer, Phrase::kEmptySlots, count, numbers.data());
 }
 
 // The chosen colour, the row being composed (or how the game ended) and
 // every scored row with its markers.
 void TellWholeState(const GameState& state, const ScoredRows& rows, SentenceWriter& writer) {
-    Append(writer, "Chosen colour: %s.", ColourName(state.selected_colour));
+    AppendPhrase(writer, Phrase::kChosenColour, 1, Name(writer.book, state.selected_colour));
     if (GameIsOver(state)) {
         AppendEnding(writer, state);
     } else {
-        Append(writer, " Row %d, now: ", PlayerRowNumber(state.row));
-        AppendPegs(writer, state.guess);
-        AppendText(writer, ".");
+        PegList pegs;
+        const int number = PlayerRowNumber(state.row);
+        AppendGap(writer);
+        AppendPhrase(writer, Phrase::kCurrentRow, number, number,
+                     ListPegs(writer.book, state.guess, pegs));
     }
     for (int index = 0; index < rows.count; ++index) {
         AppendScoredRow(writer, index + 1, rows.guesses[index], rows.counts[index]);
     }
 }
 
-}  // namespace
-
-const char* ColourName(PegColour colour) {
-    return colour >= 1 && colour <= kColourCount ? kColourNames[colour - 1] : kEmptyName;
+// "Red." for a colour just chosen.
+Phrase ChosenSentenceOf(PegColour colour) {
+    return static_cast<Phrase>(static_cast<int>(Phrase::kBlackChosen) + colour - 1);
 }
 
-void Narrate(const GameState& before, const GameState& after, const NarratedEvent& event,
-             Narration& narration, Sentence& sentence) {
-    SentenceWriter writer = StartSentence(sentence);
+}  // namespace
+
+const char* ColourName(const Phrasebook& book, PegColour colour) { return Name(book, colour); }
+
+void Narrate(const Phrasebook& book, const GameState& before, const GameState& after,
+             const NarratedEvent& event, Narration& narration, Sentence& sentence) {
+    SentenceWriter writer = StartSentence(book, sentence);
     switch (event.input) {
         case NarratedInput::kNothing:
             return;
         case NarratedInput::kNewGame:
             narration = Narration{};
-            AppendText(writer, kNewGameSentence);
+            AppendPhrase(writer, Phrase::kNewGame, 1);
             return;
         case NarratedInput::kTellAgain:
             TellWholeState(after, narration.rows, writer);
@@ -182,7 +244,7 @@ void Narrate(const GameState& before, const GameState& after, const NarratedEven
     if (GameIsOver(before)) {
         if (!narration.told_over) {
             narration.told_over = true;
-            AppendText(writer, kGameOverSentence);
+            AppendPhrase(writer, Phrase::kGameOver, 1);
         }
         return;
     }
@@ -193,8 +255,8 @@ void Narrate(const GameState& before, const GameState& after, const NarratedEven
     TellPlacedPegs(before, after, writer);
     if (event.input == NarratedInput::kSubmit) {
         TellEmptySlots(after, writer);
-    } else if (writer.length == 0 && after.selected_colour != before.selected_colour) {
-        Append(writer, "%s.", ColourName(after.selected_colour));
-        writer.sentence[0] = static_cast<char>(std::toupper(writer.sentence[0]));
+    } else if (writer.length == 0 && after.selected_colour != before.selected_colour &&
+               after.selected_colour >= 1 && after.selected_colour <= kColourCount) {
+        AppendPhrase(writer, ChosenSentenceOf(after.selected_colour), 1);
     }
 }

@@ -1,6 +1,7 @@
 // The game told in words, for a player who cannot see the board: one
-// short English sentence for each event that changes the game, made from
-// the rules' records before and after the event, never from the screen.
+// short sentence, in the language of the Phrasebook it is handed, for
+// each event that changes the game, made from the rules' records before
+// and after the event, never from the screen.
 // Pure functions: no SDL call, no painting, no allocation, no output.
 #ifndef ZORVIK_GAME_NARRATION_H
 #define ZORVIK_GAME_NARRATION_H
@@ -9,11 +10,13 @@
 #include <cstddef>
 
 #include "game.h"
+#include "phrases.h"
 #include "scoring.h"
 
 // Room for the longest sentence, the whole state of a game of ten scored
-// rows told again, with its terminating zero.
-inline constexpr std::size_t kSentenceCapacity = 1024;
+// rows told again, with its terminating zero, in UTF-8 in any language
+// (in Russian, two bytes a letter, about 1,600 bytes).
+inline constexpr std::size_t kSentenceCapacity = 4096;
 using Sentence = std::array<char, kSentenceCapacity>;
 
 // What the event was, as far as the board cannot tell: the loop fills it
@@ -51,16 +54,18 @@ struct Narration {
 };
 
 // Brings narration up to date with the event that turned before into
-// after (a new game, a scored row) and writes its sentence into sentence,
+// after (a new game, a scored row) and writes its sentence, made of
+// book's texts, into sentence, cut short at a whole UTF-8 character
 // cut short rather than overflowing, always zero-terminated. Writes an
 // empty sentence when the event changed nothing a listener needs to hear:
 // motion, clicks on nothing, a colour chosen again, a peg put where the
 // same colour stands, and inputs after the end once the player has been
-// told the game is over. Reads before, after and event only.
-void Narrate(const GameState& before, const GameState& after, const NarratedEvent& event,
-             Narration& narration, Sentence& sentence);
+// told the game is over. Reads book, before, after and event only.
+void Narrate(const Phrasebook& book, const GameState& before, const GameState& after,
+             const NarratedEvent& event, Narration& narration, Sentence& sentence);
 
-// The name of PegColour colour (1 to 8) in lower case, "empty" for 0.
-const char* ColourName(PegColour colour);
+// The name of PegColour colour (1 to 8) in book's language as it stands
+// in a list ("red" in English), "empty" for 0.
+const char* ColourName(const Phrasebook& book, PegColour colour);
 
 #endif

@@ -12,10 +12,12 @@
 namespace {
 
 // ZORVIK_INSTALLED_DATA_DIR is the build's data folder, e.g.
-// "/usr/local/share/games/zorvik", without a trailing slash.
+// "/usr/local/share/games/zorvik", without a trailing slash, and
+// ZORVIK_INSTALLED_LOCALE_DIR its catalogs' ("/usr/local/share/locale").
 constexpr DataPaths kInstalledPaths{ZORVIK_INSTALLED_DATA_DIR "/board.png",
-                                    ZORVIK_INSTALLED_DATA_DIR "/14P_Copperplate_Blue.png"};
-constexpr DataPaths kWorkingDirectoryPaths{"board.png", "14P_Copperplate_Blue.png"};
+                                    ZORVIK_INSTALLED_DATA_DIR "/14P_Copperplate_Blue.png",
+                                    ZORVIK_INSTALLED_LOCALE_DIR};
+constexpr DataPaths kWorkingDirectoryPaths{"board.png", "14P_Copperplate_Blue.png", "locale"};
 
 // Alpha of each fade pass: 0, 15, ..., 240, then 255 (18 passes).
 constexpr int kFadeStep = 15;

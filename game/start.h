@@ -6,16 +6,19 @@
 
 #include "game.h"
 
-// The paths of the two pictures, chosen once at start-up. Static strings.
+// The paths of the two pictures and the folder of the message catalogs,
+// chosen once at start-up. Static strings.
 struct DataPaths {
     const char* board;
     const char* font;
+    const char* catalogs;  // <catalogs>/de/LC_MESSAGES/zorvik.mo
 };
 
 // The installed paths, in the data folder the build was configured with
 // (<prefix>/share/games/zorvik by default), when both pictures exist there (tested with stat,
-// the font only if the board exists); otherwise the bare file names,
-// relative to the working directory and not tested.
+// the font only if the board exists), with the installed catalogs
+// (<prefix>/share/locale); otherwise the bare file names and the folder
+// "locale", relative to the working directory and not tested.
 DataPaths FindDataFiles();
 
 // The pixels of the eight peg colours in format.

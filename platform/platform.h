@@ -83,17 +83,43 @@ bool ShowPass(SDL_Surface* screen);
 SDL_Surface* ToDisplayFormat(SDL_Surface* picture);
 SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture);
 
+// Room for the tag OpenCatalog returns ("pt-BR"), with its zero.
+inline constexpr int kCatalogLanguageRoom = 16;
+
+// Once, after the first game is on the screen: opens the catalog of the
+// game's texts in the player's language and returns that language's BCP
+// 47 tag ("de", "pt-BR"), "en" when there is none; a static string. The
+// desktop takes the language as gettext does (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG) from the catalogs in folder (<folder>/de/
+// LC_MESSAGES/zorvik.mo); a locale that the machine has not generated
+// is English. The page takes the catalog it loaded before the game
+// started, for the language it chose (folder means nothing there).
+const char* OpenCatalog(const char* folder);
+
+// Between OpenCatalog and CloseCatalog: the open catalog's translation,
+// at count, of the message whose gettext key is key (its context, EOT,
+// its English text), with english_plural the English for counts other
+// than one (null for a message said without a count); null when the
+// catalog holds none. The text, UTF-8, lives as long as the process.
+const char* CatalogText(const char* key, const char* english_plural, int count);
+
+// Once the texts are read: what the system itself says in the console's
+// lines (the desktop's strerror and dlerror) stays in English.
+void CloseCatalog();
+
 // Once, after the window is up: the voice the game's sentences are said
 // through, owned by the caller until CloseVoice. The desktop, with speak
 // (--speak), loads speech-dispatcher's client library and connects to the
 // service; when that fails it writes one line on standard error ("Speech
 // is not available: <reason>; playing on without it.") and returns a
 // voice that says nothing. Without speak it loads and connects to
-// nothing. The page's voice is always its live region; speak means
-// nothing there.
-Voice OpenVoice(bool speak);
+// nothing. language is the sentences' BCP 47 tag ("en", "de", "pt-BR"),
+// which the desktop tells the service so that its voice speaks them. The
+// page's voice is always its live region; speak and language mean
+// nothing there (the page's document carries the language).
+Voice OpenVoice(bool speak, const char* language);
 
-// Says sentence (zero-terminated, one line of English; empty: nothing) at
+// Says sentence (zero-terminated, one line of UTF-8; empty: nothing) at
 // once, cutting off the one still being said. Never waits for the
 // service, and never writes to standard output. The desktop speaks it
 // with text priority; when the service has gone away or fails, it writes

@@ -1,21 +1,11 @@
 #include "narration.h"
+#include "narration_states.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// 1 black, 2 white, 3 red, 4 green, 5 yellow, 6 blue, 7 cyan, 8 magenta.
-constexpr PegRow kSecret{3, 4, 6, 5};
-
-GameState Composing(Sint32 row, PegColour selected, PegRow guess) {
-    return GameState{kSecret, {}, guess, {}, row, selected, 0};
-}
-
-GameState Won(Sint32 row) {
-    return GameState{kSecret, {1, 1, 1, 1}, kSecret, {1, 1, 1, 1}, row, 5, 1};
-}
 
 struct NarrationCase {
     const char* name;
@@ -98,7 +88,7 @@ TEST(Narrate, SaysTheTableOfCases) {
         narration.told_over = test.told_over;
         Sentence sentence;
         sentence.fill('#');
-        Narrate(test.before, test.after, test.event, narration, sentence);
+        Narrate(EnglishPhrasebook(), test.before, test.after, test.event, narration, sentence);
         EXPECT_EQ(std::string(sentence.data()), test.sentence) << test.name;
     }
 }
@@ -140,7 +130,7 @@ TEST(Narrate, KeepsTheScoredRowsAndTellsTheEndOnce) {
     int number = 0;
     for (const Step& step : steps) {
         Sentence sentence;
-        Narrate(step.before, step.after, {step.input}, narration, sentence);
+        Narrate(EnglishPhrasebook(), step.before, step.after, {step.input}, narration, sentence);
         EXPECT_EQ(std::string(sentence.data()), step.sentence) << "step " << number;
         ++number;
     }
@@ -152,13 +142,13 @@ TEST(Narrate, TheLongestStateFitsItsSentence) {
     Narration narration{};
     for (Sint32 row = kFirstRow; row >= 1; --row) {
         Sentence sentence;
-        Narrate(Composing(row, 8, {8, 8, 8, 8}), Composing(row - 1, 8, {}),
+        Narrate(EnglishPhrasebook(), Composing(row, 8, {8, 8, 8, 8}), Composing(row - 1, 8, {}),
                 {NarratedInput::kSubmit}, narration, sentence);
     }
     ASSERT_EQ(narration.rows.count, kFirstRow);
     Sentence sentence;
     sentence.fill('#');
-    Narrate(Composing(0, 8, {}), Composing(0, 8, {}), {NarratedInput::kTellAgain}, narration,
+    Narrate(EnglishPhrasebook(), Composing(0, 8, {}), Composing(0, 8, {}), {NarratedInput::kTellAgain}, narration,
             sentence);
     const std::string said(sentence.data());
     EXPECT_LT(said.size(), sentence.size());

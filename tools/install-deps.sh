@@ -6,12 +6,14 @@
 # not root.
 set -euo pipefail
 
+# gettext's msgfmt compiles the game's catalogs (po/) and merges their
+# translations into the menu entry and the metainfo, in every build.
 # libspeechd-dev gives the header of speech-dispatcher's client library,
 # which --speak loads at run time: a game built without it has no speech.
 # It brings GLib's development files to the build machine only; the game
 # never links either.
 play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libx11-dev libwayland-dev
-               libspeechd-dev)
+               libspeechd-dev gettext)
 # clang and libclang-rt-dev name each release's default clang (14 on
 # Debian 12, 19 on Debian 13). debootstrap makes the other releases' roots
 # for the tests. sway, grim and the Wayland development packages are the
@@ -29,14 +31,16 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # brings), so that no sound card is needed. firefox-esr and
 # WebKitGTK's WebDriver play the web page in Gecko (through its Remote
 # Agent's WebDriver BiDi) and in WebKit (WebKitWebDriver and the
-# MiniBrowser it drives), beside Chromium.
+# MiniBrowser it drives), beside Chromium. locales holds the sources
+# that the speech tests make a German and a Swedish locale from
+# (localedef, in their own folder).
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev
                libxtst-dev sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng terser minify chromium python3 nlohmann-json3-dev
-               speech-dispatcher firefox-esr)
+               speech-dispatcher firefox-esr locales)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian

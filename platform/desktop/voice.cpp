@@ -22,9 +22,9 @@
 namespace {
 
 constexpr const char* kClientName = "zorvik";
-constexpr const char* kLanguage = "en";
-// Room for one message: the commands around the longest sentence.
-constexpr std::size_t kMessageCapacity = 2048;
+// Room for one message: the commands around the longest sentence (4 KB
+// of UTF-8, in Russian about 1.6 KB).
+constexpr std::size_t kMessageCapacity = 4096 + 128;
 constexpr std::size_t kAnswerChunk = 512;
 // The commands before and after each sentence: text priority, so that a
 // screen reader's own messages come first; the sentence still being
@@ -102,7 +102,7 @@ std::size_t ComposeMessage(const char* sentence, char (&message)[kMessageCapacit
 
 #ifdef ZORVIK_HAVE_SPEECH
 
-Voice OpenVoice(bool speak) {
+Voice OpenVoice(bool speak, const char* language_tag) {
     if (!speak) {
         return Voice{};
     }
@@ -129,13 +129,14 @@ Voice OpenVoice(bool speak) {
         return Voice{library};
     }
     std::free(error);
-    language(connection, kLanguage);
+    // The voice of the sentences' language, not the screen reader's.
+    language(connection, language_tag);
     return Voice{library, connection, close, connection->socket};
 }
 
 #else
 
-Voice OpenVoice(bool speak) {
+Voice OpenVoice(bool speak, const char*) {
     if (speak) {
         TellUnavailable("this build of the game has no speech");
     }

@@ -96,7 +96,7 @@ bool ShowPass(SDL_Surface* screen) {
 SDL_Surface* ToDisplayFormat(SDL_Surface* picture) { return picture; }
 SDL_Surface* ToDisplayFormatAlpha(SDL_Surface* picture) { return picture; }
 
-Voice OpenVoice(bool) { return Voice{}; }
+Voice OpenVoice(bool, const char*) { return Voice{}; }
 
 void Say(Voice&, const char* sentence) {
     if (sentence[0] != '\0') {

@@ -5,6 +5,14 @@
 'use strict';
 var CACHE = '@ZORVIK_CACHE@';
 var FILES = [@ZORVIK_FILES@];
+// The page registers the worker with the language it plays in (?lang=fr;
+// none for English): the worker keeps that language's catalog and
+// manifest too, and only those, in a cache of that language's own.
+var LANGUAGE = new URLSearchParams(self.location.search).get('lang');
+if (LANGUAGE && /^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?$/.test(LANGUAGE)) {
+  CACHE += '-' + LANGUAGE;
+  FILES = FILES.concat(['catalog.' + LANGUAGE + '.json', 'manifest.' + LANGUAGE + '.webmanifest']);
+}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {

@@ -611,6 +611,27 @@ bool SetOffline(Browser& browser, bool offline) {
         .has_value();
 }
 
+bool SetLanguages(Browser& browser, const std::string& languages) {
+    if (browser.engine == Engine::kFirefox) {
+        if (languages.find(',') != std::string::npos) {
+            browser.error = "WebDriver BiDi's locale override sets one language, not a list";
+            return false;
+        }
+        return FirefoxSetLanguage(browser, languages);
+    }
+    if (!IsChromium(browser, "setting the browser's languages")) {
+        return false;
+    }
+    // The override replaces the user agent too: it is given as it was.
+    const std::optional<json> version = CallBrowser(browser, "Browser.getVersion");
+    if (!version || !version->contains("userAgent")) {
+        return false;
+    }
+    return Call(browser, "Emulation.setUserAgentOverride",
+                {{"userAgent", (*version)["userAgent"]}, {"acceptLanguage", languages}})
+        .has_value();
+}
+
 bool AddStartScript(Browser& browser, const std::string& source) {
     if (browser.engine == Engine::kWebKit) {
         browser.error = "W3C WebDriver runs no script before the page's own";

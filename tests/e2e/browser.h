@@ -172,6 +172,14 @@ bool SetMobileViewport(Browser& browser, int css_width, int css_height);
 // still reach the network.
 bool SetOffline(Browser& browser, bool offline);
 
+// Sets the languages the browser tells pages it prefers, most wanted
+// first ("fr-FR,fr"): navigator.languages and the Accept-Language of its
+// requests, for the pages opened from then on: Chromium through DevTools'
+// user agent override, Firefox through WebDriver BiDi's locale override,
+// which takes one language alone (false for a list there, with the reason
+// in error); WebKitWebDriver has no call for it (false).
+bool SetLanguages(Browser& browser, const std::string& languages);
+
 // Runs source, a script, in every document the page loads from now on,
 // before the document's own scripts. false, with the reason in
 // browser.error, when the browser refused it.

@@ -333,6 +333,12 @@ bool FirefoxAddStartScript(Browser& browser, const std::string& source) {
         .has_value();
 }
 
+bool FirefoxSetLanguage(Browser& browser, const std::string& language) {
+    return Command(browser, "emulation.setLocaleOverride",
+                   {{"locale", language}, {"contexts", {browser.context}}})
+        .has_value();
+}
+
 bool FirefoxPerformActions(Browser& browser, const json& actions) {
     return Command(browser, "input.performActions",
                    {{"context", browser.context}, {"actions", actions}}, ActionsTimeout(actions))

@@ -25,6 +25,9 @@ bool FirefoxNavigate(Browser& browser, const std::string& url);
 bool FirefoxReload(Browser& browser);
 bool FirefoxSetViewport(Browser& browser, int css_width, int css_height, double ratio);
 bool FirefoxAddStartScript(Browser& browser, const std::string& source);
+// WebDriver BiDi's locale override, which sets navigator.languages to
+// language alone from Firefox 146 on.
+bool FirefoxSetLanguage(Browser& browser, const std::string& language);
 bool FirefoxPerformActions(Browser& browser, const nlohmann::json& actions);
 // The viewport's picture as PNG bytes; nullopt, with the reason in
 // browser.error, when it could not be taken.

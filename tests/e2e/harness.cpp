@@ -248,7 +248,9 @@ std::vector<std::string> GameEnvironment(const Harness& harness) {
         return CompositorEnvironment(*harness.compositor, added);
     }
     added.push_back("DISPLAY=" + harness.server->display);
-    return EnvironmentWith({"SDL_VIDEODRIVER"}, added);
+    // The game's language is only what a test sets, never the runner's.
+    return EnvironmentWith({"SDL_VIDEODRIVER", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"},
+                           added);
 }
 
 testing::AssertionResult LaunchGame(Harness& harness, const std::vector<std::string>& environment) {

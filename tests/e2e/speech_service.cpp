@@ -128,9 +128,11 @@ void HangSpeechService(const SpeechService& service, bool hung) {
     }
 }
 
+std::string SpeechLog(const SpeechService& service) { return ReadFile(LogPath(service)); }
+
 std::vector<QueuedMessage> QueuedMessages(const SpeechService& service) {
     std::vector<QueuedMessage> messages;
-    std::istringstream log(ReadFile(LogPath(service)));
+    std::istringstream log(SpeechLog(service));
     std::string line;
     while (std::getline(log, line)) {
         const std::size_t start = line.find(kQueuedStart);

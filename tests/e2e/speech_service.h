@@ -47,6 +47,10 @@ struct QueuedMessage {
     int priority;
 };
 
+// The whole of the service's own log so far (level 5: every command a
+// client sent, and what the service made of it).
+std::string SpeechLog(const SpeechService& service);
+
 // Every message the service has queued so far, in order.
 std::vector<QueuedMessage> QueuedMessages(const SpeechService& service);
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,33 @@ protected:
         }
     }
 
+    // Starts the service and the game with LANG=locale, the locale made
+    // in the test's own folder (the machine may not have generated it)
+    // and the build's catalogs where the game run from a checkout looks.
+    void StartInLocale(const std::string& locale, const std::string& source) {
+        const std::string locales = harness_.scratch + "/locales";
+        std::filesystem::create_directories(locales);
+        // localedef exits with 1 on warnings of its own about the source;
+        // the locale is made all the same, and the folder tells.
+        RunToEnd({ZORVIK_LOCALEDEF, "-i", source, "-f", "UTF-8", locales + "/" + locale},
+                 EnvironmentWith({}, {}), harness_.scratch + "/localedef.out",
+                 std::chrono::seconds(60));
+        ASSERT_TRUE(std::filesystem::exists(locales + "/" + locale + "/LC_MESSAGES"))
+            << ReadFile(harness_.scratch + "/localedef.out");
+        std::error_code error;
+        std::filesystem::create_directory_symlink(ZORVIK_CATALOG_DIR,
+                                                  harness_.run_directory + "/locale", error);
+        ASSERT_FALSE(error) << error.message();
+        std::string why;
+        service_ = StartSpeechService(harness_.scratch + "/speech", why);
+        ASSERT_TRUE(service_) << why;
+        harness_.game_environment = {SpeechAddress(*service_), "LOCPATH=" + locales,
+                                     "LANG=" + locale};
+        ASSERT_TRUE(StartGameWindow(harness_));
+        ASSERT_TRUE(AwaitBoard(harness_));
+        ASSERT_TRUE(PointAtTitle(harness_));
+    }
+
     // The code the window reveals once the game has ended.
     std::optional<Code> RevealedCode() {
         const std::optional<Frame> ended = WaitForWindow(
@@ -212,6 +240,50 @@ TEST_F(SpeechTest, ALostGameIsSaidInOrderWithTheCode) {
         ExpectQueued(first, expected);
     }
     EXPECT_TRUE(lost) << kAttempts << " games in a row won by rows meant to miss";
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+// The language the service was told for the game's messages, as its log
+// at level 5 shows the client's command ("SET SELF LANGUAGE de").
+std::string LanguageSet(const std::string& log) {
+    constexpr const char* kCommand = "SET SELF LANGUAGE ";
+    const std::size_t at = log.rfind(kCommand);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + std::string(kCommand).size();
+    return log.substr(start, log.find_first_of("\r\n|", start) - start);
+}
+
+// A German desktop (LANG=de_DE.UTF-8): the sentences of a row in German,
+// each colour in its German name, and the service told to speak German.
+TEST_F(SpeechTest, AGermanPlayerHearsTheGameInGerman) {
+    StartInLocale("de_DE.UTF-8", "de_DE");
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, {1, 2, 3, 4}, score));
+    const std::string row = "Reihe 1: schwarz, weiß, rot, grün. ";
+    ExpectQueued(0, {"Neues Spiel: zehn Reihen, um vier Stecker in acht Farben zu finden.",
+                     "Feld 1, schwarz.", "Weiß.", "Feld 2, weiß.", "Rot.", "Feld 3, rot.",
+                     "Grün.", "Feld 4, grün.",
+                     score.exact == kPegsPerRow
+                         ? row + "4 schwarz. Gewonnen in 1 Reihe."
+                         : row + std::to_string(score.exact) + " schwarz, " +
+                               std::to_string(score.colour) + " weiß. Noch 9 Reihen."});
+    EXPECT_EQ(LanguageSet(SpeechLog(*service_)), "de") << SpeechLog(*service_);
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+// A locale the machine has, in a language without a catalog: English,
+// said with an English voice.
+TEST_F(SpeechTest, ALanguageWithoutACatalogIsEnglish) {
+    StartInLocale("sv_SE.UTF-8", "sv_SE");
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, {1, 1, 1, 1}, score));
+    std::vector<std::string> expected{kNewGame};
+    int chosen = 1;
+    AddRowSentences({1, 1, 1, 1}, score, 1, chosen, expected);
+    ExpectQueued(0, expected);
+    EXPECT_EQ(LanguageSet(SpeechLog(*service_)), "en");
     EXPECT_EQ(GameStderr(harness_), "");
 }
 

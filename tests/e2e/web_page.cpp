@@ -55,9 +55,18 @@ std::string WebSiteFolder() {
 }
 
 std::string PageAddress(const std::string& root, const std::vector<std::string>& arguments) {
-    const bool letters =
-        std::find(arguments.begin(), arguments.end(), "--letters") != arguments.end();
-    return root + (letters ? "?letters" : "");
+    std::string query;
+    for (const std::string& argument : arguments) {
+        // --letters is ?letters; --lang=xx, which the game has not, is the
+        // page's own ?lang=xx.
+        const std::string part = argument == "--letters"          ? "letters"
+                                 : argument.rfind("--lang=", 0) == 0 ? argument.substr(2)
+                                                                     : "";
+        if (!part.empty()) {
+            query += (query.empty() ? "?" : "&") + part;
+        }
+    }
+    return root + query;
 }
 
 std::string PageState(Browser& browser) {

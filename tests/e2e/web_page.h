@@ -22,7 +22,8 @@ bool UsesWeb();
 std::string WebSiteFolder();
 
 // The page's address under root ("http://127.0.0.1:PORT/"), with what
-// the game's arguments ask of it: "--letters" is "?letters".
+// the game's arguments ask of it: "--letters" is "?letters", and
+// "--lang=xx" (the page's alone) is "?lang=xx".
 std::string PageAddress(const std::string& root, const std::vector<std::string>& arguments);
 
 // What the page is doing, as it marks it on its body: "loading",

@@ -41,6 +41,9 @@ constexpr const char* kSiteFiles[] = {
 // ... and the home screen's icons, fetched only to install the page.
 constexpr const char* kInstallFiles[] = {"icon-192.png", "icon-512.png", "icon-maskable-512.png",
                                          "apple-touch-icon.png"};
+// ... and each language's catalog and manifest, fetched only by a page in
+// that language.
+constexpr const char* kLanguageTags[] = {"de", "es", "fr", "it", "pl", "pt-BR", "ru"};
 
 class WebPageTest : public testing::Test {
 protected:
@@ -653,6 +656,114 @@ TEST_F(WebPageAccessibilityTest, TheLogKeepsTheLastHundredEntries) {
 
 // --- Offline and installing -----------------------------------------------
 
+// --- The player's language --------------------------------------------
+
+// A string the page's expression gives; empty for anything else.
+std::string EvaluateText(Browser& browser, const std::string& expression) {
+    const std::optional<json> value = Evaluate(browser, expression);
+    return value && value->is_string() ? value->get<std::string>() : "";
+}
+
+// The document's language, and whether the page fetched file.
+std::string DocumentLanguage(Browser& browser) {
+    return EvaluateText(browser, "document.documentElement.lang");
+}
+
+bool Fetched(Browser& browser, const std::string& file) {
+    const std::optional<json> fetched = Evaluate(
+        browser, "performance.getEntriesByType('resource').some(e => e.name.endsWith('/" + file +
+                     "'))");
+    return fetched && fetched->is_boolean() && fetched->get<bool>();
+}
+
+// A browser whose first language is French (with a region: fr-CA): the
+// page in French, its document's language fr, the canvas described in
+// French and a row logged in French; only the French catalog fetched.
+TEST_F(WebPageAccessibilityTest, ABrowserInFrenchPlaysInFrench) {
+    ASSERT_TRUE(SetLanguages(Page(), "fr-CA,fr;q=0.9,en;q=0.8")) << Page().error;
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(PointAtTitle(harness_));
+    EXPECT_EQ(DocumentLanguage(Page()), "fr");
+    EXPECT_EQ(AwaitLastLogEntry(Page(), "Nouvelle partie", "."),
+              "Nouvelle partie : dix rangées pour trouver quatre pions parmi huit couleurs.");
+    const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
+    ASSERT_TRUE(tree) << Page().error;
+    const std::optional<json> canvas = FindNode(*tree, "application", "Zorvik Mind");
+    ASSERT_TRUE(canvas);
+    EXPECT_NE(ValueOf(*canvas, "description").find("Entrée valide une rangée complète"),
+              std::string::npos)
+        << ValueOf(*canvas, "description");
+    const Code guess{3, 4, 6, 5};
+    Score score{};
+    ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, guess, score));
+    const std::string start = "Rangée 1 : rouge, vert, bleu, jaune. ";
+    const std::string markers = score.exact == kPegsPerRow
+                                    ? "Noirs : 4. Gagné en 1 rangée."
+                                    : "Noirs : " + std::to_string(score.exact) + ", blancs : " +
+                                          std::to_string(score.colour) + ". Il reste 9 rangées.";
+    EXPECT_EQ(AwaitLastLogEntry(Page(), start, markers), start + markers);
+    EXPECT_EQ(EvaluateText(Page(), "document.querySelector('meta[name=description]').content"),
+              "Percez le code secret de quatre pions de couleur en dix rangées");
+    EXPECT_TRUE(Fetched(Page(), "catalog.fr.json"));
+    EXPECT_FALSE(Fetched(Page(), "catalog.de.json"));
+    ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
+    ASSERT_TRUE(WaitForGameEnd(harness_));
+    EXPECT_EQ(PageMessage(Page()),
+              "Zorvik Mind est terminé. Appuyez sur une touche ou cliquez pour rejouer.");
+}
+
+// ?lang=pl chooses Polish over the browser's languages; a language with
+// no catalog, or none asked for, is English, which fetches no catalog.
+// Read off the page itself, so Firefox plays them too where it can set
+// the one language asked for.
+struct AskedLanguage {
+    const char* name;
+    const char* browser_languages;
+    const char* argument;  // the page's ?lang=, as PageAddress takes it
+    const char* document_language;
+    const char* new_game;
+};
+
+class WebPageLanguageTest : public WebPageTest, public testing::WithParamInterface<AskedLanguage> {};
+
+TEST_P(WebPageLanguageTest, TheLogIsInTheLanguageChosen) {
+    const AskedLanguage& asked = GetParam();
+    if (!SetLanguages(Page(), asked.browser_languages)) {
+        GTEST_SKIP() << "the browser's languages cannot be set here: " << Page().error;
+    }
+    if (asked.argument[0] != '\0') {
+        harness_.arguments = {asked.argument};
+    }
+    ASSERT_TRUE(OpenGame());
+    EXPECT_EQ(DocumentLanguage(Page()), asked.document_language);
+    const std::string first_entry = "document.querySelector('#log p') ? "
+                                    "document.querySelector('#log p').textContent : ''";
+    EXPECT_TRUE(AwaitTrue(Page(), "(" + first_entry + ") !== ''", kPageTimeout));
+    EXPECT_EQ(EvaluateText(Page(), first_entry), asked.new_game);
+    const bool english = std::string(asked.document_language) == "en";
+    EXPECT_EQ(Fetched(Page(), std::string("catalog.") + asked.document_language + ".json"),
+              !english);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, WebPageLanguageTest,
+    testing::Values(
+        AskedLanguage{"PolishAskedForOverFrench", "fr-FR", "--lang=pl", "pl",
+                      "Nowa gra: dziesięć rzędów, by odgadnąć cztery kołki w ośmiu kolorach."},
+        AskedLanguage{"BrazilianPortugueseForPortugal", "pt-PT", "", "pt-BR",
+                      "Novo jogo: dez linhas para descobrir quatro pinos de oito cores."},
+        AskedLanguage{"GermanForAustria", "de-AT", "", "de",
+                      "Neues Spiel: zehn Reihen, um vier Stecker in acht Farben zu finden."},
+        AskedLanguage{"TheFirstWithACatalog", "sv-SE,sv,ru", "", "ru",
+                      "Новая игра: десять рядов, чтобы найти четыре фишки восьми цветов."},
+        AskedLanguage{"EnglishBeforeAnother", "en-GB,de", "", "en",
+                      "New game: ten rows to find four pegs of eight colours."},
+        AskedLanguage{"NoCatalogIsEnglish", "sv-SE", "", "en",
+                      "New game: ten rows to find four pegs of eight colours."},
+        AskedLanguage{"AnUnknownLangIsEnglish", "de-DE", "--lang=xx", "en",
+                      "New game: ten rows to find four pegs of eight colours."}),
+    [](const testing::TestParamInfo<AskedLanguage>& info) { return std::string(info.param.name); });
+
 TEST_F(WebPageTest, PlaysOfflineAfterOneVisitAndIsInstallable) {
     ASSERT_TRUE(OpenGame());
     ASSERT_TRUE(AwaitTrue(Page(), "!!navigator.serviceWorker.controller", kPageTimeout))
@@ -813,7 +924,16 @@ TEST_F(WebPageTest, WeighsAtMost240KiB) {
     for (const char* name : kInstallFiles) {
         EXPECT_TRUE(std::filesystem::exists(WebSiteFolder() + "/" + name)) << name;
     }
-    EXPECT_EQ(files, std::size(kSiteFiles) + std::size(kInstallFiles))
+    for (const char* tag : kLanguageTags) {
+        for (const std::string& name : {std::string("catalog.") + tag + ".json",
+                                       std::string("manifest.") + tag + ".webmanifest"}) {
+            EXPECT_TRUE(std::filesystem::exists(WebSiteFolder() + "/" + name)) << name;
+            EXPECT_EQ(ReadFile(WebSiteFolder() + "/service-worker.js").find(name),
+                      std::string::npos)
+                << name << " is kept at the first visit";
+        }
+    }
+    EXPECT_EQ(files, std::size(kSiteFiles) + std::size(kInstallFiles) + 2 * std::size(kLanguageTags))
         << "the site holds files the page does not list";
     EXPECT_LE(total, kMostPageBytes) << "the page weighs " << total << " bytes";
     // The service worker's first-visit set leaves the icons to the installer.
