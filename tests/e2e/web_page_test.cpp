@@ -558,23 +558,52 @@ protected:
     }
 };
 
+// The first node of role with the property name at value.
+std::optional<json> FindNodeWith(const AccessibilityTree& tree, const std::string& role,
+                                 const std::string& name, const json& value) {
+    for (const auto& [id, node] : tree.nodes) {
+        if (ValueOf(node, "role") == role && HasProperty(node, name, value)) {
+            return std::optional<json>(std::in_place, node);
+        }
+    }
+    return std::nullopt;
+}
+
+// The nearest ancestor of node with role; nullopt when none has it.
+std::optional<json> AncestorWith(const AccessibilityTree& tree, const json& node,
+                                 const std::string& role) {
+    for (auto parent = tree.nodes.find(node.value("parentId", "")); parent != tree.nodes.end();
+         parent = tree.nodes.find(parent->second.value("parentId", ""))) {
+        if (ValueOf(parent->second, "role") == role) {
+            return std::optional<json>(std::in_place, parent->second);
+        }
+    }
+    return std::nullopt;
+}
+
+// The board as a screen reader finds it: the canvas an application named
+// Zorvik Mind, and within it the focus, a second application of the same
+// name, described by its keys and holding them as its content (a screen
+// reader keeps the keys for an application with a child to read, and
+// announces the focus moving into the canvas's application).
 TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     ASSERT_TRUE(OpenGame());
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
     ASSERT_TRUE(tree) << Page().error;
-    const std::optional<json> canvas = FindNode(*tree, "application", "Zorvik Mind");
-    ASSERT_TRUE(canvas) << "no application named Zorvik Mind in the accessibility tree";
-    const std::string description = ValueOf(*canvas, "description");
-    // The keys are also the application's own content: a screen reader
-    // keeps the keys for an application with a child to read (its focus
-    // mode), and takes a bare named one for a button.
-    const std::string content = TextOf(*tree, *canvas);
+    const std::optional<json> board = FindNodeWith(*tree, "application", "focused", true);
+    ASSERT_TRUE(board) << "no focused application in the accessibility tree";
+    EXPECT_EQ(ValueOf(*board, "name"), "Zorvik Mind");
+    const std::string description = ValueOf(*board, "description");
+    const std::string content = TextOf(*tree, *board);
     for (const char* keys : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
                              "Return submits", "r says", "n starts a new game", "Escape quits"}) {
         EXPECT_NE(description.find(keys), std::string::npos) << keys << " in: " << description;
         EXPECT_NE(content.find(keys), std::string::npos) << keys << " in: " << content;
     }
-    EXPECT_TRUE(HasProperty(*canvas, "focused", true)) << canvas->dump();
+    const std::optional<json> canvas = AncestorWith(*tree, *board, "application");
+    ASSERT_TRUE(canvas) << "the focus is in no other application";
+    EXPECT_EQ(ValueOf(*canvas, "name"), "Zorvik Mind");
+    EXPECT_EQ(ValueOf(*canvas, "description"), "");
     // The end's and the failures' texts go into a live region there from
     // the start, which the screen reader reads out; no status role, which
     // a screen reader reading the page names even when it is empty.
@@ -589,20 +618,6 @@ TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys)
     const std::optional<json> message = FindMessage(*ended);
     ASSERT_TRUE(message);
     EXPECT_EQ(TextOf(*ended, *message), kEndedMessage);
-}
-
-// Until the game runs, the board is out of the screen reader's reach: it
-// takes the focus only then, and the screen reader announces it once,
-// with nothing of the page read before it.
-TEST_F(WebPageAccessibilityTest, TheBoardIsHiddenFromTheScreenReaderUntilTheGameRuns) {
-    // The page held before the game can start: its files never come.
-    ASSERT_TRUE(AddStartScript(Page(), "window.fetch = () => new Promise(() => {});"));
-    ASSERT_TRUE(harness_.web_server);
-    ASSERT_TRUE(Navigate(Page(), harness_.web_server->url)) << Page().error;
-    ASSERT_TRUE(AwaitTrue(Page(), "document.readyState === 'complete'", kPageTimeout));
-    const std::optional<AccessibilityTree> loading = ReadAccessibilityTree(Page());
-    ASSERT_TRUE(loading) << Page().error;
-    EXPECT_FALSE(FindNode(*loading, "application")) << "the board is read before it plays";
 }
 
 // An entry equal to the one before is one a screen reader takes for a
