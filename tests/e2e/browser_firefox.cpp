@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <thread>
 
 #include "base64.h"
@@ -185,8 +184,10 @@ bool WriteProfile(const std::string& profile, double device_scale_factor, bool s
     for (const char* line : kProfileSettings) {
         settings << line << "\n";
     }
-    for (const char* line : shown ? std::span<const char* const>(kShownProfileSettings) : std::span<const char* const>()) {
-        settings << line << "\n";
+    if (shown) {
+        for (const char* line : kShownProfileSettings) {
+            settings << line << "\n";
+        }
     }
     if (device_scale_factor > 0) {
         settings << "user_pref(\"layout.css.devPixelsPerPx\", \"" << device_scale_factor

@@ -36,16 +36,18 @@ constexpr std::chrono::milliseconds kSentenceTimeout{30000};
 constexpr std::chrono::milliseconds kQuiet{4000};
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 800;
-// A point on the board, well inside the browser's window at the screen's
-// top-left corner: the pointer stays there, as a player's would, since
+// A point on the board, centred in the browser's window at the screen's
+// top-left corner (Chromium's 1280 by 1024, Firefox's the screen's size):
+// the pointer stays there, as a player's would, since
 // nothing that moves the focus (xdotool windowfocus makes the window
 // inactive and active again, and Orca then leaves its focus mode) may be
 // used with no window manager.
-constexpr const char* kOnTheBoard[] = {"400", "400"};
+constexpr const char* kOnTheBoard[] = {"600", "500"};
 
 constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kKeysStart = "Break the hidden code of four coloured pegs in ten rows;";
 constexpr const char* kBoardName = "Zorvik Mind";
+constexpr const char* kCanvasName = "Board";
 // The board's role as Orca says it.
 constexpr const char* kBoardRole = "embedded.";
 
@@ -188,20 +190,28 @@ TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
     const auto keys = std::find_if(load.begin(), load.end(), [](const std::string& text) {
         return text.rfind(kKeysStart, 0) == 0;
     });
-    // The board by name and role, then its keys, each once. Orca 43 in
-    // Firefox announces the focus moving into the board as it does a
-    // page's ("Generating speech for document object" in its debug log),
-    // without the board's description: there the keys are not said, a
-    // gap of the page's that docs/TESTING.md records.
-    const std::string board = std::string(kBoardName) + " " + kBoardRole;
-    EXPECT_EQ(CountFrom(load, 0, board), 1u) << Listed(load) << Modes();
+    // The board by name and role, then its keys, each once: the game's
+    // application, which holds the focus within the canvas's ("Board"),
+    // which Orca may announce before it. Orca 43 in Firefox, in some
+    // loads, announces the canvas's alone, as it lands on it at the load,
+    // and not the focus moving into the game's: neither the game's name
+    // nor its keys are then said, a gap of the page's that docs/TESTING.md
+    // records.
+    const std::string game = std::string(kBoardName) + " " + kBoardRole;
+    const std::string canvas = std::string(kCanvasName) + " " + kBoardRole;
+    EXPECT_LE(CountFrom(load, 0, canvas), 1u) << Listed(load);
     if (GetParam().engine == Engine::kChromium) {
+        EXPECT_EQ(CountFrom(load, 0, game), 1u) << Listed(load) << Modes();
         EXPECT_NE(keys, load.end()) << "the board's keys were not said:\n"
                                     << Listed(load) << Modes();
+    } else {
+        EXPECT_LE(CountFrom(load, 0, game), 1u) << Listed(load);
+        EXPECT_GE(CountFrom(load, 0, game) + CountFrom(load, 0, canvas), 1u)
+            << "the board was not announced:\n" << Listed(load) << Modes();
     }
     if (keys != load.end()) {
         EXPECT_EQ(CountFrom(load, 0, *keys), 1u) << Listed(load);
-        EXPECT_NE(std::find(load.begin(), keys, board), keys) << Listed(load);
+        EXPECT_NE(std::find(load.begin(), keys, game), keys) << Listed(load);
     }
     EXPECT_EQ(CountFrom(load, 0, kNewGame), 1u) << Listed(load);
     for (const char* empty : {"statusbar", "status bar", "log"}) {

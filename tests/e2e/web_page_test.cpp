@@ -582,8 +582,8 @@ std::optional<json> AncestorWith(const AccessibilityTree& tree, const json& node
 }
 
 // The board as a screen reader finds it: the canvas an application named
-// Zorvik Mind, and within it the focus, a second application of the same
-// name, described by its keys and holding them as its content (a screen
+// Board, and within it the focus, the game's application, named Zorvik
+// Mind, described by its keys and holding them as its content (a screen
 // reader keeps the keys for an application with a child to read, and
 // announces the focus moving into the canvas's application).
 TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
@@ -602,7 +602,9 @@ TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys)
     }
     const std::optional<json> canvas = AncestorWith(*tree, *board, "application");
     ASSERT_TRUE(canvas) << "the focus is in no other application";
-    EXPECT_EQ(ValueOf(*canvas, "name"), "Zorvik Mind");
+    // A name of its own, so that a screen reader announcing both
+    // applications says neither name twice.
+    EXPECT_EQ(ValueOf(*canvas, "name"), "Board");
     EXPECT_EQ(ValueOf(*canvas, "description"), "");
     // The end's and the failures' texts go into a live region there from
     // the start, which the screen reader reads out; no status role, which
