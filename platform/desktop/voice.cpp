@@ -26,10 +26,14 @@ constexpr const char* kClientName = "zorvik";
 // of UTF-8, in Russian about 1.6 KB).
 constexpr std::size_t kMessageCapacity = 4096 + 128;
 constexpr std::size_t kAnswerChunk = 512;
-// The commands before and after each sentence: text priority, so that a
-// screen reader's own messages come first; the sentence still being
-// spoken cut off; the sentence itself, ended by a line holding a dot.
-constexpr const char* kMessageStart = "SET SELF PRIORITY text\r\nCANCEL SELF\r\nSPEAK\r\n";
+// The commands before and after each sentence: message priority, the
+// screen reader's own (Orca speaks its key echo at it), so that neither
+// cuts the other off: a message waits until the one being spoken has
+// ended, where one at text priority would be cancelled by the echo of
+// the very key that made it. Then the game's own sentence still being
+// spoken cut off, as the next one replaces it; the sentence itself,
+// ended by a line holding a dot.
+constexpr const char* kMessageStart = "SET SELF PRIORITY message\r\nCANCEL SELF\r\nSPEAK\r\n";
 constexpr const char* kMessageEnd = "\r\n.\r\n";
 
 // One line on standard error, whatever the reason holds: the library's

@@ -38,6 +38,7 @@ constexpr const char* kWindowSize = "--window-size=1280,1024";
 // a DNS query (at start-up the browser would look up a sign-in host).
 const std::vector<std::string> kFlags{
     "--headless",
+    "--remote-debugging-pipe",
     "--disable-gpu",
     "--disable-quic",
     "--no-first-run",
@@ -48,8 +49,9 @@ const std::vector<std::string> kFlags{
     "--hide-scrollbars",
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
     kWindowSize,
-    "--remote-debugging-pipe",
 };
+// The flags above that make the browser one the rig drives: none shown.
+constexpr std::size_t kDrivenFlags = 2;
 
 std::string ChromiumPath() {
     const char* setting = std::getenv("ZORVIK_CHROMIUM");
@@ -342,6 +344,23 @@ const char* EngineName(Engine engine) {
             return "WebKit";
     }
     return "";
+}
+
+std::vector<std::string> ShownBrowserCommand(Engine engine, const std::string& profile,
+                                             const std::string& url) {
+    if (engine == Engine::kFirefox) {
+        return FirefoxShownCommand(profile, url);
+    }
+    std::vector<std::string> argv{ChromiumPath()};
+    argv.insert(argv.end(), kFlags.begin() + kDrivenFlags, kFlags.end());
+    argv.insert(argv.end(), {"--user-data-dir=" + profile, "--force-renderer-accessibility",
+                             "--window-position=0,0", "--password-store=basic",
+                             "--no-default-browser-check"});
+    if (geteuid() == 0) {
+        argv.push_back("--no-sandbox");
+    }
+    argv.push_back(url);
+    return argv;
 }
 
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,

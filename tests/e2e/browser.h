@@ -111,6 +111,17 @@ struct Browser {
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
                                     double device_scale_factor = 0);
 
+// The command that shows url in a browser window on the X server of the
+// environment, for a screen reader to read (headless browsers keep their
+// accessibility tree off the desktop's accessibility bus): Chromium with
+// the rig's flags that keep it off the network, its accessibility on
+// from the start, profile its user data folder; or Firefox ESR with a
+// fresh profile in profile (written here, as the rig writes its own),
+// which the environment's GNOME_ACCESSIBILITY=1 makes expose its tree.
+// Empty when the profile cannot be written.
+std::vector<std::string> ShownBrowserCommand(Engine engine, const std::string& profile,
+                                             const std::string& url);
+
 // Asks the browser to close (Browser.close), waits up to 5 s for it to
 // end, kills it after that, and reaps it. Closes both descriptors.
 void StopBrowser(Browser& browser);

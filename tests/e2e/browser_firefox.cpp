@@ -163,7 +163,23 @@ bool OpenSession(Browser& browser, StartDeadline deadline) {
         .has_value();
 }
 
-bool WriteProfile(const std::string& profile, double device_scale_factor) {
+// What the Remote Agent's settings would turn off, for a browser started
+// without it: the first-run and what's-new pages, the data policy's tab.
+const char* const kShownProfileSettings[] = {
+    R"(user_pref("browser.startup.homepage_override.mstone", "ignore");)",
+    R"(user_pref("startup.homepage_welcome_url", "");)",
+    R"(user_pref("startup.homepage_welcome_url.additional", "");)",
+    R"(user_pref("browser.aboutwelcome.enabled", false);)",
+    R"(user_pref("datareporting.policy.dataSubmissionEnabled", false);)",
+    R"(user_pref("datareporting.policy.dataSubmissionPolicyBypassNotification", true);)",
+    R"(user_pref("datareporting.policy.firstRunURL", "");)",
+    R"(user_pref("browser.startup.page", 0);)",
+    R"(user_pref("browser.newtabpage.enabled", false);)",
+    R"(user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);)",
+    R"(user_pref("app.update.auto", false);)",
+};
+
+bool WriteProfile(const std::string& profile, double device_scale_factor, bool shown = false) {
     std::error_code error;
     if (!std::filesystem::create_directory(profile, error)) {
         return false;
@@ -171,6 +187,11 @@ bool WriteProfile(const std::string& profile, double device_scale_factor) {
     std::ofstream settings(profile + "/user.js");
     for (const char* line : kProfileSettings) {
         settings << line << "\n";
+    }
+    if (shown) {
+        for (const char* line : kShownProfileSettings) {
+            settings << line << "\n";
+        }
     }
     if (device_scale_factor > 0) {
         settings << "user_pref(\"layout.css.devPixelsPerPx\", \"" << device_scale_factor
@@ -213,6 +234,13 @@ json FromRemoteValue(const json& remote) {
 }
 
 }  // namespace
+
+std::vector<std::string> FirefoxShownCommand(const std::string& profile, const std::string& url) {
+    if (!WriteProfile(profile, 0, true)) {
+        return {};
+    }
+    return {FirefoxPath(), "--no-remote", "--new-instance", "--profile", profile, url};
+}
 
 std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why,
                                     double device_scale_factor) {

@@ -10,11 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "browser.h"
 
 namespace e2e {
 
+// What browser.h's ShownBrowserCommand is for Firefox.
+std::vector<std::string> FirefoxShownCommand(const std::string& profile, const std::string& url);
 std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why,
                                     double device_scale_factor);
 void StopFirefox(Browser& browser);

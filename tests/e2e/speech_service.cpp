@@ -1,8 +1,14 @@
 #include "speech_service.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,9 +25,17 @@ constexpr std::chrono::milliseconds kPollPeriod{20};
 constexpr const char* kQueuedStart = "Queueing message |";
 constexpr const char* kQueuedEnd = "| with priority ";
 
+constexpr std::chrono::milliseconds kAnswerTimeout{10000};
+// How the key echo names itself to the service, and its priority.
+constexpr const char* kEchoGreeting =
+    "SET SELF CLIENT_NAME tests:key-echo:main\r\nSET SELF PRIORITY message\r\n";
+constexpr int kEchoGreetingAnswers = 2;
+
 std::string LogPath(const SpeechService& service) {
     return service.folder + "/log/speech-dispatcher.log";
 }
+
+std::string VoiceLogPath(const std::string& folder) { return folder + "/voice.log"; }
 
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream file(path);
@@ -29,22 +43,99 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
-// The service's configuration: one output module, the generic one, its
-// "synthesis" a shell command appending the text to a file, which needs
-// no sound card; the audio it never makes would go to ALSA's null device.
-bool WriteConfiguration(const std::string& folder) {
+// The generic module's configuration: its "synthesis" a shell command,
+// which needs no sound card, given the text as one quoted word, whole:
+// the module would split it at its sentences' ends, but the only
+// delimiter it is given here is one no sentence holds.
+std::string GenericModule(const std::string& command) {
+    return "GenericExecuteSynth \"" + command + " \\'$DATA\\'\"\n"
+           "GenericDelimiters \"|\"\n"
+           "GenericMaxChunkLength 2000\n"
+           "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
+           "AddVoice \"en\" \"MALE1\" \"en\"\n";
+}
+
+// The timed voice: the text's length at the voice's pace, between a line
+// at its start and one at its end.
+std::string TimedVoiceScript(const std::string& folder) {
+    return "#!/bin/sh\n"
+           "printf 'start %s\\n' \"$1\" >> " + VoiceLogPath(folder) + "\n"
+           "sleep \"$(awk -v n=\"${#1}\" 'BEGIN { printf \"%.3f\", n * " +
+           std::to_string(kVoiceMillisecondsPerCharacter) + " / 1000 }')\"\n"
+           "printf 'end %s\\n' \"$1\" >> " + VoiceLogPath(folder) + "\n";
+}
+
+// The service's configuration: one output module, its audio (which the
+// generic module never makes, and the dummy module's sample) sent to
+// ALSA's null device.
+bool WriteConfiguration(const std::string& folder, SpeechVoice voice) {
+    const bool dummy = voice == SpeechVoice::kDummy;
     const std::string speechd =
-        "AddModule \"record\" \"sd_generic\" \"record.conf\"\n"
-        "DefaultModule record\n"
+        std::string(dummy ? "AddModule \"dummy\" \"sd_dummy\" \"dummy.conf\"\n"
+                            "DefaultModule dummy\n"
+                          : "AddModule \"voice\" \"sd_generic\" \"voice.conf\"\n"
+                            "DefaultModule voice\n") +
         "DefaultLanguage \"en\"\n"
         "AudioOutputMethod \"alsa\"\n"
         "AudioALSADevice \"null\"\n";
-    const std::string module = "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + folder +
-                               "/spoken.txt\"\n"
-                               "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
-                               "AddVoice \"en\" \"MALE1\" \"en\"\n";
-    return WriteFile(folder + "/conf/speechd.conf", speechd) &&
-           WriteFile(folder + "/conf/modules/record.conf", module);
+    if (!WriteFile(folder + "/conf/speechd.conf", speechd)) {
+        return false;
+    }
+    switch (voice) {
+        case SpeechVoice::kRecord:
+            return WriteFile(folder + "/conf/modules/voice.conf",
+                             GenericModule("printf '%s\\\\n' >> " + folder + "/spoken.txt"));
+        case SpeechVoice::kTimedVoice:
+            return WriteFile(folder + "/voice.sh", TimedVoiceScript(folder)) &&
+                   WriteFile(folder + "/conf/modules/voice.conf",
+                             GenericModule("sh " + folder + "/voice.sh"));
+        case SpeechVoice::kDummy:
+            return true;
+    }
+    return false;
+}
+
+// Reads the service's answers until a last line ("NNN text", where the
+// lines before it have "NNN-text"); false on no answer within the
+// timeout, or an error's (4xx, 5xx).
+bool AwaitAnswer(KeyEcho& echo) {
+    std::string& answer = echo.unread;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    for (;;) {
+        const std::size_t line_end = answer.find("\r\n");
+        if (line_end != std::string::npos) {
+            const std::string line = answer.substr(0, line_end);
+            answer.erase(0, line_end + 2);
+            if (line.size() >= 4 && line[3] == ' ') {
+                return line[0] == '2';
+            }
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{echo.socket, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            return false;
+        }
+        char chunk[256];
+        const ssize_t got = recv(echo.socket, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            return false;
+        }
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+bool SendAll(int socket, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t part = send(socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (part <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(part);
+    }
+    return true;
 }
 
 }  // namespace
@@ -59,14 +150,15 @@ std::string SpeechReasonToSkip() {
     return "";
 }
 
-std::optional<SpeechService> StartSpeechService(const std::string& folder, std::string& why) {
+std::optional<SpeechService> StartSpeechService(const std::string& folder, std::string& why,
+                                                SpeechVoice voice) {
     std::error_code error;
     for (const char* sub : {"/conf/modules", "/log", "/run", "/home"}) {
         std::filesystem::create_directories(folder + sub, error);
     }
     // The runtime folder is the service's alone, as on a desktop.
     chmod((folder + "/run").c_str(), 0700);
-    if (error || !WriteConfiguration(folder)) {
+    if (error || !WriteConfiguration(folder, voice)) {
         why = "cannot write the service's configuration in " + folder;
         return std::nullopt;
     }
@@ -156,6 +248,69 @@ std::vector<QueuedMessage> AwaitQueuedMessages(const SpeechService& service, std
         messages = QueuedMessages(service);
     }
     return messages;
+}
+
+std::vector<std::string> VoiceLines(const SpeechService& service) {
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFile(VoiceLogPath(service.folder)));
+    std::string line;
+    while (std::getline(log, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool AwaitVoiceLine(const SpeechService& service, const std::string& line,
+                    std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const std::vector<std::string> lines = VoiceLines(service);
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollPeriod);
+    }
+}
+
+std::optional<KeyEcho> OpenKeyEcho(const SpeechService& service, std::string& why) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (service.socket.size() >= sizeof address.sun_path) {
+        why = "the service's socket path is too long: " + service.socket;
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, service.socket.c_str(), service.socket.size() + 1);
+    KeyEcho echo{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0), ""};
+    if (echo.socket < 0 ||
+        connect(echo.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !SendAll(echo.socket, kEchoGreeting)) {
+        why = "cannot connect to the service at " + service.socket;
+        CloseKeyEcho(echo);
+        return std::nullopt;
+    }
+    for (int answer = 0; answer < kEchoGreetingAnswers; ++answer) {
+        if (!AwaitAnswer(echo)) {
+            why = "the service did not take the echo's name and priority";
+            CloseKeyEcho(echo);
+            return std::nullopt;
+        }
+    }
+    return echo;
+}
+
+bool Echo(KeyEcho& echo, const std::string& text) {
+    return SendAll(echo.socket, "SPEAK\r\n") && AwaitAnswer(echo) &&
+           SendAll(echo.socket, text + "\r\n.\r\n") && AwaitAnswer(echo);
+}
+
+void CloseKeyEcho(KeyEcho& echo) {
+    if (echo.socket >= 0) {
+        close(echo.socket);
+        echo.socket = -1;
+    }
 }
 
 }  // namespace e2e

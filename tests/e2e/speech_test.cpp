@@ -1,15 +1,18 @@
 // Whole games played with the keys under --speak, against a private
 // speech-dispatcher: the service receives every sentence of a won and of
-// a lost game, in order and with text priority, as its own log reports
-// them. A service that goes away during play, or is not there at the
+// a lost game, in order and with message priority, as its own log
+// reports them; beside a screen reader's key echo, a voice that takes
+// real time speaks each of them whole. A service that goes away during play, or is not there at the
 // start, leaves the game playing on, silent, after one line on standard
 // error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codebreaker.h"
@@ -25,9 +28,16 @@ constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", 
                                                              "yellow", "blue",  "cyan", "magenta"};
 constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kGameOver = "The game is over. Press n for a new game.";
+// A screen reader's echo of a key comes this long after the key (the
+// game's sentence 26 to 100 ms after it, the echo 38 to 98 ms after it on
+// a desktop; a little later here, to be sure it comes after the game's).
+constexpr std::chrono::milliseconds kEchoDelay{150};
+// Long enough for the longest sentence of a row at the voice's pace.
+constexpr std::chrono::milliseconds kVoiceTimeout{60000};
 constexpr const char* kServiceGone =
     "Speech is not available: the speech service has gone away; playing on without it.\n";
-constexpr int kTextPriority = 3;
+// speech-dispatcher's number for message priority, the screen reader's own.
+constexpr int kMessagePriority = 2;
 constexpr auto kSpeechTimeout = kAnswerRoom;
 // Games a loss may take: a row meant to miss can still break the code.
 constexpr int kAttempts = 3;
@@ -113,9 +123,9 @@ protected:
         TearDownHarness(harness_);
     }
 
-    void StartServiceAndGame() {
+    void StartServiceAndGame(SpeechVoice voice = SpeechVoice::kRecord) {
         std::string why;
-        service_ = StartSpeechService(harness_.scratch + "/speech", why);
+        service_ = StartSpeechService(harness_.scratch + "/speech", why, voice);
         ASSERT_TRUE(service_) << why;
         harness_.game_environment = {SpeechAddress(*service_)};
         ASSERT_TRUE(StartGameWindow(harness_));
@@ -130,7 +140,7 @@ protected:
             AwaitQueuedMessages(*service_, first + expected.size(), kSpeechTimeout);
         EXPECT_EQ(Texts(messages, first), expected);
         for (const QueuedMessage& message : messages) {
-            EXPECT_EQ(message.priority, kTextPriority) << message.text;
+            EXPECT_EQ(message.priority, kMessagePriority) << message.text;
         }
     }
 
@@ -284,6 +294,52 @@ TEST_F(SpeechTest, ALanguageWithoutACatalogIsEnglish) {
     AddRowSentences({1, 1, 1, 1}, score, 1, chosen, expected);
     ExpectQueued(0, expected);
     EXPECT_EQ(LanguageSet(SpeechLog(*service_)), "en");
+    EXPECT_EQ(GameStderr(harness_), "");
+}
+
+// A row played beside a screen reader's key echo (a client of the service
+// at the screen reader's priority, saying each key's name a moment after
+// the key, as Orca does by default), to a voice that takes real time:
+// each of the game's sentences is heard to its end, each echo waiting
+// behind it, and none cut off by the echo.
+TEST_F(SpeechTest, EverySentenceIsHeardWholeBesideAScreenReadersKeyEcho) {
+    StartServiceAndGame(SpeechVoice::kTimedVoice);
+    ASSERT_TRUE(AwaitVoiceLine(*service_, std::string("end ") + kNewGame, kVoiceTimeout));
+    std::string why;
+    std::optional<KeyEcho> echo = OpenKeyEcho(*service_, why);
+    ASSERT_TRUE(echo) << why;
+    // Red, green, yellow and blue into slots 1 to 4, one key at a time,
+    // then the row submitted.
+    const std::vector<std::string> keys{"s", "1", "x", "2", "d", "3", "c", "4", "Return"};
+    for (const std::string& key : keys) {
+        ASSERT_TRUE(KeyDown(harness_.input, key) && KeyUp(harness_.input, key));
+        std::this_thread::sleep_for(kEchoDelay);
+        ASSERT_TRUE(Echo(*echo, key)) << key;
+        // The echo heard to its end: whatever the key made was spoken, or
+        // cut off, before it.
+        ASSERT_TRUE(AwaitVoiceLine(*service_, "end " + key, kVoiceTimeout)) << key;
+    }
+    CloseKeyEcho(*echo);
+    std::vector<std::string> sentences;
+    for (const QueuedMessage& message : QueuedMessages(*service_)) {
+        if (std::find(keys.begin(), keys.end(), message.text) == keys.end()) {
+            sentences.push_back(message.text);
+        }
+    }
+    ASSERT_GE(sentences.size(), keys.size() + 1) << testing::PrintToString(sentences);
+    EXPECT_EQ(sentences[keys.size()].rfind("Row 1: red, green, yellow, blue. ", 0), 0u)
+        << sentences[keys.size()];
+    const std::vector<std::string> heard = VoiceLines(*service_);
+    std::string voice_log;
+    for (const std::string& line : heard) {
+        voice_log += line + "\n";
+    }
+    for (const std::string& sentence : sentences) {
+        const auto start = std::find(heard.begin(), heard.end(), "start " + sentence);
+        EXPECT_NE(start, heard.end()) << "never begun: " << sentence;
+        EXPECT_NE(std::find(start, heard.end(), "end " + sentence), heard.end())
+            << "cut off: " << sentence << "\n" << voice_log;
+    }
     EXPECT_EQ(GameStderr(harness_), "");
 }
 

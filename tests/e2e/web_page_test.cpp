@@ -425,6 +425,28 @@ std::optional<json> FindNode(const AccessibilityTree& tree, const std::string& r
     return std::nullopt;
 }
 
+// Whether the node has the property name at value (as its JSON shows it).
+bool HasProperty(const json& node, const std::string& name, const json& value) {
+    for (const json& property : node.value("properties", json::array())) {
+        if (property["name"] == name && property["value"]["value"] == value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The page's message: a polite, atomic live region with no role of its
+// own (a paragraph), so that an empty one is passed over.
+std::optional<json> FindMessage(const AccessibilityTree& tree) {
+    for (const auto& [id, node] : tree.nodes) {
+        if (ValueOf(node, "role") == "paragraph" && HasProperty(node, "live", "polite") &&
+            HasProperty(node, "atomic", true)) {
+            return std::optional<json>(std::in_place, node);
+        }
+    }
+    return std::nullopt;
+}
+
 // The text a node's static texts hold, in order.
 std::string TextOf(const AccessibilityTree& tree, const json& node) {
     if (ValueOf(node, "role") == "StaticText") {
@@ -540,34 +562,96 @@ protected:
     }
 };
 
+// The first node of role with the property name at value.
+std::optional<json> FindNodeWith(const AccessibilityTree& tree, const std::string& role,
+                                 const std::string& name, const json& value) {
+    for (const auto& [id, node] : tree.nodes) {
+        if (ValueOf(node, "role") == role && HasProperty(node, name, value)) {
+            return std::optional<json>(std::in_place, node);
+        }
+    }
+    return std::nullopt;
+}
+
+// The nearest ancestor of node with role; nullopt when none has it.
+std::optional<json> AncestorWith(const AccessibilityTree& tree, const json& node,
+                                 const std::string& role) {
+    for (auto parent = tree.nodes.find(node.value("parentId", "")); parent != tree.nodes.end();
+         parent = tree.nodes.find(parent->second.value("parentId", ""))) {
+        if (ValueOf(parent->second, "role") == role) {
+            return std::optional<json>(std::in_place, parent->second);
+        }
+    }
+    return std::nullopt;
+}
+
+// The board as a screen reader finds it: the canvas an application named
+// Board, and within it the focus, the game's application, named Zorvik
+// Mind, described by its keys and holding them as its content (a screen
+// reader keeps the keys for an application with a child to read, and
+// announces the focus moving into the canvas's application).
 TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     ASSERT_TRUE(OpenGame());
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
     ASSERT_TRUE(tree) << Page().error;
-    const std::optional<json> canvas = FindNode(*tree, "application", "Zorvik Mind");
-    ASSERT_TRUE(canvas) << "no application named Zorvik Mind in the accessibility tree";
-    const std::string description = ValueOf(*canvas, "description");
+    const std::optional<json> board = FindNodeWith(*tree, "application", "focused", true);
+    ASSERT_TRUE(board) << "no focused application in the accessibility tree";
+    EXPECT_EQ(ValueOf(*board, "name"), "Zorvik Mind");
+    const std::string description = ValueOf(*board, "description");
+    const std::string content = TextOf(*tree, *board);
     for (const char* keys : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
                              "Return submits", "r says", "n starts a new game", "Escape quits"}) {
         EXPECT_NE(description.find(keys), std::string::npos) << keys << " in: " << description;
+        EXPECT_NE(content.find(keys), std::string::npos) << keys << " in: " << content;
     }
-    bool focused = false;
-    for (const json& property : (*canvas).value("properties", json::array())) {
-        focused = focused || (property["name"] == "focused" && property["value"]["value"] == true);
-    }
-    EXPECT_TRUE(focused) << canvas->dump();
-    // The end's and the failures' texts go into a status, a live region
-    // there from the start, which the screen reader reads out.
-    EXPECT_TRUE(FindNode(*tree, "status")) << "no status for the page's message";
+    const std::optional<json> canvas = AncestorWith(*tree, *board, "application");
+    ASSERT_TRUE(canvas) << "the focus is in no other application";
+    // A name of its own, so that a screen reader announcing both
+    // applications says neither name twice.
+    EXPECT_EQ(ValueOf(*canvas, "name"), "Board");
+    EXPECT_EQ(ValueOf(*canvas, "description"), "");
+    // The end's and the failures' texts go into a live region there from
+    // the start, which the screen reader reads out; no status role, which
+    // a screen reader reading the page names even when it is empty.
+    EXPECT_TRUE(FindMessage(*tree)) << "no live region for the page's message";
+    EXPECT_FALSE(FindNode(*tree, "status")) << "a status, read out empty";
     ASSERT_TRUE(ShowsOnlyTheCanvas(Page(), harness_.board));
     ASSERT_TRUE(KeyDown(harness_.input, "Escape"));
     ASSERT_TRUE(WaitForGameEnd(harness_));
     ASSERT_TRUE(KeyUp(harness_.input, "Escape"));
     const std::optional<AccessibilityTree> ended = ReadAccessibilityTree(Page());
     ASSERT_TRUE(ended) << Page().error;
-    const std::optional<json> status = FindNode(*ended, "status");
-    ASSERT_TRUE(status);
-    EXPECT_EQ(TextOf(*ended, *status), kEndedMessage);
+    const std::optional<json> message = FindMessage(*ended);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(TextOf(*ended, *message), kEndedMessage);
+}
+
+// An entry equal to the one before is one a screen reader takes for a
+// duplicate of its event and does not say: each differs from the one
+// before, and is heard the same (a no-break space at its end).
+TEST_F(WebPageAccessibilityTest, AnEntryEqualToTheOneBeforeDiffersFromItAndReadsTheSame) {
+    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(Evaluate(Page(), "for (const s of ['Red.', 'Red.', 'Red.', 'Blue.', 'Red.']) "
+                                 "Module.say(s);"));
+    const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
+    ASSERT_TRUE(tree) << Page().error;
+    std::vector<std::string> entries = LogEntries(*tree);
+    ASSERT_GE(entries.size(), 5u);
+    entries.erase(entries.begin(), entries.end() - 5);
+    const std::vector<std::string> heard{"Red.", "Red.", "Red.", "Blue.", "Red."};
+    const std::string no_break_space = "\u00a0";
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        std::string entry = entries[index];
+        while (entry.size() >= no_break_space.size() &&
+               entry.compare(entry.size() - no_break_space.size(), no_break_space.size(),
+                             no_break_space) == 0) {
+            entry.resize(entry.size() - no_break_space.size());
+        }
+        EXPECT_EQ(entry, heard[index]) << index;
+        if (index > 0) {
+            EXPECT_NE(entries[index], entries[index - 1]) << index;
+        }
+    }
 }
 
 TEST_F(WebPageAccessibilityTest, ATypedRowIsLoggedWithItsColoursAndMarkers) {

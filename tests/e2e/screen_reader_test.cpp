@@ -1,0 +1,256 @@
+// The page played with a real screen reader, Orca, in Firefox ESR and in
+// Chromium, each shown on an X server of the test's own (a headless
+// browser keeps its accessibility tree off the desktop's bus), with real
+// key events and no screen reader command: at load the board's name and
+// keys are said once, and nothing twice; then a row, the whole state
+// asked for twice with r r, and a new game, each sentence heard once per
+// key. What Orca said is read off its speech service's log.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser.h"
+#include "harness.h"
+#include "process.h"
+#include "screen_reader.h"
+#include "web_page.h"
+#include "web_server.h"
+#include "x_input.h"
+#include "x_server.h"
+
+namespace e2e {
+namespace {
+
+// Generous waits, which only let a slow, loaded machine finish: a
+// browser's start and the game's load, and a key's sentence.
+constexpr std::chrono::milliseconds kLoadTimeout{180000};
+constexpr std::chrono::milliseconds kSentenceTimeout{30000};
+// How long Orca says nothing more before what it said is taken as all.
+constexpr std::chrono::milliseconds kQuiet{4000};
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 800;
+// A point on the board, centred in the browser's window at the screen's
+// top-left corner (Chromium's 1280 by 1024, Firefox's the screen's size):
+// the pointer stays there, as a player's would, since
+// nothing that moves the focus (xdotool windowfocus makes the window
+// inactive and active again, and Orca then leaves its focus mode) may be
+// used with no window manager.
+constexpr const char* kOnTheBoard[] = {"600", "500"};
+
+constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
+constexpr const char* kKeysStart = "Break the hidden code of four coloured pegs in ten rows;";
+constexpr const char* kBoardName = "Zorvik Mind";
+constexpr const char* kCanvasName = "Board";
+// The board's role as Orca says it.
+constexpr const char* kBoardRole = "embedded.";
+
+// A key and what the game says to it, whole or (with prefix) its start.
+struct KeySentence {
+    const char* key;
+    const char* sentence;
+    bool prefix;
+};
+
+// A row of red, green, yellow and blue, the state asked for twice, and a
+// new game.
+constexpr KeySentence kPlay[] = {
+    {"s", "Red.", false},
+    {"1", "Slot 1, red.", false},
+    {"x", "Green.", false},
+    {"2", "Slot 2, green.", false},
+    {"d", "Yellow.", false},
+    {"3", "Slot 3, yellow.", false},
+    {"c", "Blue.", false},
+    {"4", "Slot 4, blue.", false},
+    {"Return", "Row 1: red, green, yellow, blue. ", true},
+    {"r", "Chosen colour: blue. Row 2, now: empty, empty, empty, empty. Row 1: red, green, "
+          "yellow, blue. ",
+     true},
+    {"r", "Chosen colour: blue. Row 2, now: empty, empty, empty, empty. Row 1: red, green, "
+          "yellow, blue. ",
+     true},
+    {"n", kNewGame, false},
+};
+
+bool Matches(const std::string& text, const KeySentence& expected) {
+    return expected.prefix ? text.rfind(expected.sentence, 0) == 0 : text == expected.sentence;
+}
+
+std::size_t CountFrom(const std::vector<std::string>& texts, std::size_t from,
+                      const std::string& text) {
+    return static_cast<std::size_t>(std::count(texts.begin() + static_cast<std::ptrdiff_t>(from),
+                                               texts.end(), text));
+}
+
+std::string Listed(const std::vector<std::string>& texts, std::size_t from = 0) {
+    std::string list;
+    for (std::size_t index = from; index < texts.size(); ++index) {
+        list += "  " + texts[index] + "\n";
+    }
+    return list;
+}
+
+struct EngineCase {
+    const char* name;
+    Engine engine;
+};
+
+void PrintTo(const EngineCase& engine, std::ostream* out) { *out << engine.name; }
+
+class ScreenReaderTest : public testing::TestWithParam<EngineCase> {
+protected:
+    void SetUp() override {
+        if (const std::string reason = ScreenReaderReasonToSkip(); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        if (!ZORVIK_WEB_RIG) {
+            GTEST_SKIP() << "this build has no browser rig (configure with -DZORVIK_WEB_TESTS=ON)";
+        }
+        if (!std::filesystem::exists(WebSiteFolder() + "/index.html")) {
+            GTEST_SKIP() << "no web page in " << WebSiteFolder() << ": build it with tools/build-web.sh";
+        }
+        char folder[] = "/tmp/zorvik-orca-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        scratch_ = folder;
+        std::string why;
+        x_server_ = StartXServer(scratch_ + "/xvfb.log", kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(x_server_) << "no X server";
+        reader_ = StartScreenReader(scratch_ + "/reader", x_server_->display, why);
+        ASSERT_TRUE(reader_) << why;
+        web_server_ = StartWebServer(WebSiteFolder(), scratch_, why);
+        ASSERT_TRUE(web_server_) << why;
+        const std::vector<std::string> command =
+            ShownBrowserCommand(GetParam().engine, scratch_ + "/profile", web_server_->url);
+        ASSERT_FALSE(command.empty()) << "cannot write the browser's profile";
+        browser_ = Spawn({command, SessionEnvironment(*reader_, x_server_->display), scratch_,
+                          scratch_ + "/browser.out", scratch_ + "/browser.err"});
+        ASSERT_TRUE(browser_) << "cannot start " << command[0];
+        input_ = XInput{x_server_->display, scratch_ + "/xdotool.out"};
+    }
+
+    void TearDown() override {
+        if (browser_) {
+            KillAndReap(*browser_);
+        }
+        if (web_server_) {
+            StopWebServer(*web_server_);
+        }
+        if (reader_) {
+            StopScreenReader(*reader_);
+        }
+        if (x_server_) {
+            StopXServer(*x_server_);
+        }
+        if (!scratch_.empty() && !HasFailure()) {
+            std::error_code error;
+            std::filesystem::remove_all(scratch_, error);
+        }
+    }
+
+    // Waits until Orca has said nothing new for a while; all it said.
+    std::vector<std::string> AwaitQuiet() {
+        std::vector<std::string> texts = Spoken(*reader_);
+        for (;;) {
+            std::this_thread::sleep_for(kQuiet);
+            std::vector<std::string> now = Spoken(*reader_);
+            if (now.size() == texts.size()) {
+                return now;
+            }
+            texts = std::move(now);
+        }
+    }
+
+    // Where Orca's focus and browse modes went, for a failure's message.
+    std::string Modes() {
+        return OrcaLogLines(*reader_, "focus mode") + OrcaLogLines(*reader_, "Focus mode") +
+               "(Orca's debug log: " + reader_->folder + "/orca-debug.log)";
+    }
+
+    std::string scratch_;
+    std::optional<XServer> x_server_;
+    std::optional<ScreenReader> reader_;
+    std::optional<WebServer> web_server_;
+    std::optional<pid_t> browser_;
+    XInput input_;
+};
+
+TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
+    // The load: the board's name and keys said, once, and the game's
+    // first sentence; no empty status or log read out.
+    ASSERT_TRUE(AwaitSpoken(*reader_, kNewGame, 0, false, kLoadTimeout))
+        << "the game never started:\n" << Listed(Spoken(*reader_)) << Modes();
+    const std::vector<std::string> load = AwaitQuiet();
+    const auto keys = std::find_if(load.begin(), load.end(), [](const std::string& text) {
+        return text.rfind(kKeysStart, 0) == 0;
+    });
+    // The board by name and role, then its keys, each once: the game's
+    // application, which holds the focus within the canvas's ("Board"),
+    // which Orca may announce before it. Orca 43 in Firefox, in some
+    // loads, announces the canvas's alone, as it lands on it at the load,
+    // and not the focus moving into the game's: neither the game's name
+    // nor its keys are then said, a gap of the page's that docs/TESTING.md
+    // records.
+    const std::string game = std::string(kBoardName) + " " + kBoardRole;
+    const std::string canvas = std::string(kCanvasName) + " " + kBoardRole;
+    EXPECT_LE(CountFrom(load, 0, canvas), 1u) << Listed(load);
+    if (GetParam().engine == Engine::kChromium) {
+        EXPECT_EQ(CountFrom(load, 0, game), 1u) << Listed(load) << Modes();
+        EXPECT_NE(keys, load.end()) << "the board's keys were not said:\n"
+                                    << Listed(load) << Modes();
+    } else {
+        EXPECT_LE(CountFrom(load, 0, game), 1u) << Listed(load);
+        EXPECT_GE(CountFrom(load, 0, game) + CountFrom(load, 0, canvas), 1u)
+            << "the board was not announced:\n" << Listed(load) << Modes();
+    }
+    if (keys != load.end()) {
+        EXPECT_EQ(CountFrom(load, 0, *keys), 1u) << Listed(load);
+        EXPECT_NE(std::find(load.begin(), keys, game), keys) << Listed(load);
+    }
+    EXPECT_EQ(CountFrom(load, 0, kNewGame), 1u) << Listed(load);
+    for (const char* empty : {"statusbar", "status bar", "log"}) {
+        EXPECT_EQ(CountFrom(load, 0, empty), 0u) << empty << " in:\n" << Listed(load);
+    }
+
+    // The play, with the pointer on the board and no Orca command: each
+    // key's sentence heard, after the key, before the next key.
+    ASSERT_TRUE(Xdotool(input_, {"mousemove", kOnTheBoard[0], kOnTheBoard[1]}));
+    const std::size_t start = load.size();
+    std::size_t after = start;
+    for (const KeySentence& step : kPlay) {
+        ASSERT_TRUE(KeyDown(input_, step.key) && KeyUp(input_, step.key));
+        const std::optional<std::size_t> heard =
+            AwaitSpoken(*reader_, step.sentence, after, step.prefix, kSentenceTimeout);
+        ASSERT_TRUE(heard) << "key " << step.key << ": \"" << step.sentence
+                           << "\" not heard; since the play began:\n"
+                           << Listed(Spoken(*reader_), start) << Modes();
+        after = *heard + 1;
+    }
+    // Each sentence once for each of its keys.
+    const std::vector<std::string> play = AwaitQuiet();
+    for (const KeySentence& step : kPlay) {
+        const auto times = std::count_if(kPlay, std::end(kPlay), [&](const KeySentence& other) {
+            return std::string(other.sentence) == step.sentence;
+        });
+        const auto heard = std::count_if(play.begin() + static_cast<std::ptrdiff_t>(start),
+                                         play.end(),
+                                         [&](const std::string& text) { return Matches(text, step); });
+        EXPECT_EQ(heard, times) << step.sentence << " in:\n" << Listed(play, start);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, ScreenReaderTest,
+                         testing::Values(EngineCase{"Firefox", Engine::kFirefox},
+                                         EngineCase{"Chromium", Engine::kChromium}),
+                         [](const testing::TestParamInfo<EngineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace e2e
