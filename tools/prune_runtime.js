@@ -13,7 +13,21 @@
 'use strict';
 const fs = require('fs');
 const acorn = require('acorn');
-const walk = require('acorn-walk');
+
+// Calls visit(node, ancestors) for node and every node below it; ancestors
+// ends with node itself.
+function walk(node, visit, ancestors = []) {
+  ancestors.push(node);
+  visit(node, ancestors);
+  for (const value of Object.values(node)) {
+    for (const child of Array.isArray(value) ? value : [value]) {
+      if (child && typeof child.type === 'string') {
+        walk(child, visit, ancestors);
+      }
+    }
+  }
+  ancestors.pop();
+}
 
 function topLevelObjects(program) {
   const objects = new Map();  // name -> ObjectExpression
@@ -38,7 +52,7 @@ function isComputedByName(member) {
 // The objects whose members only ever go by a name written in the code.
 function closedObjects(program, objects) {
   const open = new Set();
-  walk.fullAncestor(program, (node, ancestors) => {
+  walk(program, (node, ancestors) => {
     if (node.type !== 'Identifier' || !objects.has(node.name)) {
       return;
     }
@@ -54,12 +68,11 @@ function closedObjects(program, objects) {
     }
   });
   for (const [name, object] of objects) {
-    walk.simple(object, {
-      MemberExpression(member) {
-        if (member.object.type === 'ThisExpression' && isComputedByName(member)) {
-          open.add(name);
-        }
-      },
+    walk(object, (member) => {
+      if (member.type === 'MemberExpression' && member.object.type === 'ThisExpression' &&
+          isComputedByName(member)) {
+        open.add(name);
+      }
     });
   }
   return [...objects].filter(([name]) => !open.has(name));
