@@ -39,6 +39,9 @@ const kCases = [
    script: 'var A = {get: function (key) { return this[key]; }, secret: 10};' +
            ' print(A.get("sec" + "ret"));',
    kept: ['get', 'secret'], gone: []},
+  {name: 'a quoted name is matched as written, not as a pattern',
+   script: 'var A = {"a.b": 1, used: 2}; var aXb = 3; print(A.used + aXb);',
+   kept: ['used'], gone: [], goneText: ['"a.b"']},
   {name: 'typeof alone leaves an object closed',
    script: 'var A = {used: 11, unread: 12}; if (typeof A !== "undefined") print(A.used);',
    kept: ['used'], gone: ['unread']},
@@ -65,6 +68,9 @@ kCases.forEach((testCase, index) => {
     }
     for (const name of testCase.gone) {
       assert.ok(!members(pruned).has(name), name + ' was kept: ' + pruned);
+    }
+    for (const text of testCase.goneText || []) {
+      assert.ok(!pruned.includes(text), text + ' was kept: ' + pruned);
     }
     assert.deepStrictEqual(printed(pruned), printed(testCase.script));
     console.log('ok: ' + testCase.name);

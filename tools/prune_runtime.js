@@ -86,7 +86,7 @@ function keyName(property) {
 }
 
 function occurrences(source, name) {
-  const escaped = name.replace(/[$]/g, '\\$');
+  const escaped = name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
   return (source.match(new RegExp('(^|[^\\w$])' + escaped + '(?![\\w$])', 'g')) || []).length;
 }
 
