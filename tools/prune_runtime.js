@@ -8,7 +8,10 @@
 // when anything could reach its members by a name made at run time: when
 // the object itself is handed on, stored or assigned (anything but a
 // member read or typeof), or read with a computed name, by its own name or
-// through this in its own functions. Prints what it dropped, in bytes.
+// through this in its own functions. It sees the script alone: a page
+// or a test that reaches the runtime from outside must go through Module
+// (whose members it never drops), as the page's own script does. Prints
+// what it dropped, in bytes.
 // Reads acorn, which Debian's emscripten brings, from NODE_PATH.
 'use strict';
 const fs = require('fs');
