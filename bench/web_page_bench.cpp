@@ -10,8 +10,8 @@
 // peg it places, over 20 keys; then, with the game asleep, what the page
 // asks for in 10 idle seconds (timers, frames, idle callbacks and
 // messages), and how long the renderer ran tasks and scripts meanwhile.
-// In the same browser it then loads the floor (bench/web_floor/: a bare
-// page that paints the same slot in its keydown listener) and counts its
+// In a browser of its own it then loads the floor (bench/web_floor/: a
+// bare page that paints the same slot in its keydown listener) and counts its
 // frames from key-down to paint the same way, over as many keys: what
 // the engine and its driver take whatever a page does. Prints every run
 // and the medians, the floor's beside the game's. Times are the page's own
