@@ -10,7 +10,11 @@
 // peg it places, over 20 keys; then, with the game asleep, what the page
 // asks for in 10 idle seconds (timers, frames, idle callbacks and
 // messages), and how long the renderer ran tasks and scripts meanwhile.
-// Prints every run and the medians. Times are the page's own
+// In a browser of its own it then loads the floor (bench/web_floor/: a
+// bare page that paints the same slot in its keydown listener) and counts its
+// frames from key-down to paint the same way, over as many keys: what
+// the engine and its driver take whatever a page does. Prints every run
+// and the medians, the floor's beside the game's. Times are the page's own
 // (performance.now()), so they include the browser's work, not this
 // program's. The renderer's task and script times are Chromium's alone
 // (-1 elsewhere). WebKit's WebDriver runs no script before the page's,
@@ -49,17 +53,22 @@ struct FadeWatch {
     long whole;
 };
 
-// From the page's start: the navigation-relative times of the first frame
-// that shows the fade pixel lit and of the first that shows it as the
-// board has it.
-constexpr const char* kRecorder = R"js(
-window.zorvikFade = {first: null, whole: null};
+// The colour of the page's canvas at game pixel (x, y), as FadeWatch
+// writes it.
+constexpr const char* kPixelReader = R"js(
 const look = new OffscreenCanvas(1, 1).getContext('2d', {willReadFrequently: true});
 window.zorvikPixel = function (x, y) {
   look.drawImage(document.getElementById('canvas'), x, y, 1, 1, 0, 0, 1, 1);
   const d = look.getImageData(0, 0, 1, 1).data;
   return d[0] * 65536 + d[1] * 256 + d[2];
 };
+)js";
+
+// From the page's start: the navigation-relative times of the first frame
+// that shows the fade pixel lit and of the first that shows it as the
+// board has it. Needs kPixelReader.
+constexpr const char* kRecorder = R"js(
+window.zorvikFade = {first: null, whole: null};
 const frame = requestAnimationFrame;
 (function watch() {
   if (document.body && document.body.dataset.state === 'playing') {
@@ -104,6 +113,7 @@ struct Run {
     double first_pass_ms;
     double whole_board_ms;
     std::vector<double> key_frames;
+    std::vector<double> floor_key_frames;  // the bare page's
     int idle_requests;
     double idle_task_ms;
     double idle_script_ms;
@@ -114,10 +124,13 @@ int Fail(const std::string& what, const Browser& browser) {
     return 1;
 }
 
+// Slot 1 of the first row, where every measured key puts its peg.
+constexpr e2e::Area kMeasuredSlot = e2e::SlotArea(0, e2e::kRowCount);
+
 // Places colour's key letter into slot 1 of the first row, and counts
 // the frames until it shows.
 std::optional<double> KeyFrames(Browser& browser, e2e::WebInput& input, const char* colour_key) {
-    const e2e::Point slot = e2e::Centre(e2e::SlotArea(0, e2e::kRowCount));
+    const e2e::Point slot = e2e::Centre(kMeasuredSlot);
     const std::string counter =
         Filled(kFramesToChange, {{"@X@", std::to_string(slot.x)}, {"@Y@", std::to_string(slot.y)}});
     if (!e2e::Evaluate(browser, counter) || !e2e::SendWebInput(input, {"keydown", colour_key}) ||
@@ -143,6 +156,41 @@ std::optional<FadeWatch> WatchOnBrightest(const std::string& data_directory) {
     return FadeWatch{pixel, colour.red * 65536L + colour.green * 256L + colour.blue};
 }
 
+// The keys' frames, red then green: every press changes the slot.
+int MeasureKeys(Browser& browser, std::vector<double>& key_frames) {
+    e2e::WebInput input{&browser};
+    const char* keys[] = {"s", "x"};
+    for (int press = 0; press < kKeyPresses; ++press) {
+        const std::optional<double> frames = KeyFrames(browser, input, keys[press % 2]);
+        if (!frames) {
+            return Fail("a key-down did not show", browser);
+        }
+        key_frames.push_back(*frames);
+    }
+    return 0;
+}
+
+// The floor's address under floor_url: its page, told where the slot is.
+std::string FloorPage(const std::string& floor_url) {
+    const e2e::Area& slot = kMeasuredSlot;
+    return floor_url + "index.html?left=" + std::to_string(slot.left) +
+           "&top=" + std::to_string(slot.top) +
+           "&width=" + std::to_string(slot.right - slot.left) +
+           "&height=" + std::to_string(slot.bottom - slot.top);
+}
+
+// The floor's keys, in a browser of its own. Its pixel reader goes in
+// once the page has loaded, in every engine: the floor has no fade to
+// watch from the start.
+int MeasureFloor(Browser& browser, const std::string& floor_url, Run& run) {
+    if (!e2e::Navigate(browser, FloorPage(floor_url)) ||
+        !e2e::AwaitTrue(browser, "document.body.dataset.state === 'playing'", kPageTimeout) ||
+        !e2e::Evaluate(browser, std::string(kPixelReader) + "; true")) {
+        return Fail("the floor did not load", browser);
+    }
+    return MeasureKeys(browser, run.floor_key_frames);
+}
+
 int Measure(Browser& browser, const std::string& url, const std::string& start_scripts,
             Run& run) {
     const bool late_scripts = browser.engine == e2e::Engine::kWebKit;
@@ -155,14 +203,8 @@ int Measure(Browser& browser, const std::string& url, const std::string& start_s
     run.first_pass_ms = fade["first"].get<double>();
     run.whole_board_ms = fade["whole"].get<double>();
 
-    e2e::WebInput input{&browser};
-    const char* keys[] = {"s", "x"};  // red, then green: every press changes the slot
-    for (int press = 0; press < kKeyPresses; ++press) {
-        const std::optional<double> frames = KeyFrames(browser, input, keys[press % 2]);
-        if (!frames) {
-            return Fail("a key-down did not show", browser);
-        }
-        run.key_frames.push_back(*frames);
+    if (const int failed = MeasureKeys(browser, run.key_frames); failed != 0) {
+        return failed;
     }
 
     if (!e2e::AwaitTrue(browser, "!!Module.waitingSince || Module.waitingSince === undefined",
@@ -204,23 +246,38 @@ int main(int argc, char** argv) {
     char scratch_pattern[] = "/tmp/zorvik-web-bench-XXXXXX";
     const std::string scratch = mkdtemp(scratch_pattern);
     std::string why;
+    const std::string floor_logs = scratch + "/floor";
+    std::filesystem::create_directory(floor_logs);
     const std::optional<e2e::WebServer> server = e2e::StartWebServer(site, scratch, why);
-    if (!server) {
+    const std::optional<e2e::WebServer> floor_server =
+        server ? e2e::StartWebServer(ZORVIK_WEB_FLOOR, floor_logs, why) : std::nullopt;
+    if (!floor_server) {
+        if (server) {
+            e2e::StopWebServer(*server);
+        }
         std::fprintf(stderr, "web_page_bench: %s\n", why.c_str());
         return 1;
     }
+    const auto stop_servers = [&] {
+        e2e::StopWebServer(*server);
+        e2e::StopWebServer(*floor_server);
+    };
     std::vector<Run> done;
     for (int index = 0; index < runs; ++index) {
-        // A new browser each run, with a profile of its own: nothing kept.
+        // A new browser for the game and one for the floor each run, each
+        // with a profile of its own: nothing kept.
         const std::string run_scratch = scratch + "/run-" + std::to_string(index + 1);
+        const std::string floor_scratch = run_scratch + "-floor";
         std::filesystem::create_directory(run_scratch);
+        std::filesystem::create_directory(floor_scratch);
         std::optional<Browser> browser = e2e::StartBrowser(run_scratch, why);
         if (!browser) {
+            stop_servers();
             std::fprintf(stderr, "web_page_bench: %s\n", why.c_str());
             return 1;
         }
         const std::string start_scripts =
-            std::string(e2e::kRequestCounterScript) + ";\n" +
+            std::string(e2e::kRequestCounterScript) + ";\n" + kPixelReader + ";\n" +
             Filled(kRecorder, {{"@X@", std::to_string(watch->pixel.x)},
                                {"@Y@", std::to_string(watch->pixel.y)},
                                {"@WHOLE@", std::to_string(watch->whole)}});
@@ -231,37 +288,52 @@ int main(int argc, char** argv) {
             e2e::AddStartScript(*browser, start_scripts);
         }
         Run run{};
-        const int failed = Measure(*browser, server->url, start_scripts, run);
+        int failed = Measure(*browser, server->url, start_scripts, run);
         e2e::StopBrowser(*browser);
+        if (failed == 0) {
+            std::optional<Browser> floor_browser = e2e::StartBrowser(floor_scratch, why);
+            failed = floor_browser ? MeasureFloor(*floor_browser, floor_server->url, run) : 1;
+            if (floor_browser) {
+                e2e::StopBrowser(*floor_browser);
+            } else {
+                std::fprintf(stderr, "web_page_bench: %s\n", why.c_str());
+            }
+        }
         if (failed != 0) {
-            e2e::StopWebServer(*server);
+            stop_servers();
             return failed;
         }
         std::printf(
             "run %d: first pass %.0f ms, whole board %.0f ms, key to paint %.0f frames "
-            "(most %.0f), idle: %d requests, tasks %.1f ms, scripts %.1f ms\n",
+            "(most %.0f), floor %.0f frames (most %.0f), idle: %d requests, tasks %.1f ms, "
+            "scripts %.1f ms\n",
             index + 1, run.first_pass_ms, run.whole_board_ms, Median(run.key_frames),
-            *std::max_element(run.key_frames.begin(), run.key_frames.end()), run.idle_requests,
-            run.idle_task_ms, run.idle_script_ms);
+            *std::max_element(run.key_frames.begin(), run.key_frames.end()),
+            Median(run.floor_key_frames),
+            *std::max_element(run.floor_key_frames.begin(), run.floor_key_frames.end()),
+            run.idle_requests, run.idle_task_ms, run.idle_script_ms);
         done.push_back(run);
     }
-    e2e::StopWebServer(*server);
+    stop_servers();
     std::filesystem::remove_all(scratch);
-    std::vector<double> first, whole, keys, requests, tasks, scripts;
+    std::vector<double> first, whole, keys, floor_keys, requests, tasks, scripts;
     for (const Run& run : done) {
         first.push_back(run.first_pass_ms);
         whole.push_back(run.whole_board_ms);
         keys.insert(keys.end(), run.key_frames.begin(), run.key_frames.end());
+        floor_keys.insert(floor_keys.end(), run.floor_key_frames.begin(),
+                          run.floor_key_frames.end());
         requests.push_back(run.idle_requests);
         tasks.push_back(run.idle_task_ms);
         scripts.push_back(run.idle_script_ms);
     }
     std::printf(
         "medians of %d runs: first pass %.0f ms, whole board %.0f ms, key to paint %.0f "
-        "frames (most %.0f of %zu keys), in %lld idle seconds %.0f requests, tasks %.1f ms, "
-        "scripts %.1f ms\n",
+        "frames (most %.0f of %zu keys), floor %.0f frames (most %.0f), in %lld idle seconds "
+        "%.0f requests, tasks %.1f ms, scripts %.1f ms\n",
         runs, Median(first), Median(whole), Median(keys),
-        *std::max_element(keys.begin(), keys.end()), keys.size(),
+        *std::max_element(keys.begin(), keys.end()), keys.size(), Median(floor_keys),
+        *std::max_element(floor_keys.begin(), floor_keys.end()),
         static_cast<long long>(kIdleTime.count()), Median(requests), Median(tasks),
         Median(scripts));
     return 0;

@@ -6,7 +6,8 @@
 # with SDL 1.2's polling wait (in build-web-polling/), prints the size of
 # each of the page's files, uncompressed and gzipped (-9), and their
 # totals, then runs web_page_bench on both pages (runs loads each, default
-# 7). Needs the build folder configured with -DZORVIK_WEB_TESTS=ON and its
+# 7), each beside the floor (bench/web_floor/: a bare page that paints a
+# canvas on a key, measured the same way). Needs the build folder configured with -DZORVIK_WEB_TESTS=ON and its
 # `benchmarks` target built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -2,9 +2,9 @@
 # Builds the game's web page from this checkout:
 #   tools/build-web.sh [BUILD_DIR]     (default build-web/)
 # Installs what it needs from Debian when missing (emscripten, which
-# brings python3 and node, optipng, terser, minify, gettext for the
-# catalogs, cmake and make; through sudo
-# when not root), configures BUILD_DIR with emcmake, builds the game to
+# brings python3 and node, optipng, webp, terser, minify, gettext for
+# the catalogs, cmake and make; through sudo when not root), configures
+# BUILD_DIR with emcmake, builds the game to
 # WebAssembly and puts the page together in BUILD_DIR/site/: index.html
 # beside every file it loads. Nothing is fetched at build time: the SDL
 # 1.2 of Emscripten's own runtime is the one used. Prints the site's path
@@ -14,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-web}")"
 
 missing=()
-for package in emscripten optipng terser minify gettext cmake make; do
+for package in emscripten optipng webp terser minify gettext cmake make; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done

@@ -21,9 +21,9 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # its pictures, and what the input client is built with (wayland-scanner
 # is in libwayland-bin); jq reads sway's window tree. diffoscope-minimal
 # shows where two builds that should be the same differ. emscripten,
-# optipng, terser and minify build the web page, which the end-to-end tests play
-# in chromium over its DevTools protocol (JSON read with
-# nlohmann-json3-dev), served by python3's http.server. xrdb
+# optipng, webp (cwebp), terser and minify build the web page, which the
+# end-to-end tests play in chromium over its DevTools protocol (JSON read
+# with nlohmann-json3-dev), served by python3's http.server. xrdb
 # (x11-xserver-utils) gives the end-to-end tests' X server the resources
 # of a HiDPI desktop. speech-dispatcher is the service the speech tests start
 # of their own, its generic output module writing to a file and its audio
@@ -42,7 +42,7 @@ test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
-               emscripten optipng terser minify chromium python3 nlohmann-json3-dev
+               emscripten optipng webp terser minify chromium python3 nlohmann-json3-dev
                speech-dispatcher firefox-esr locales orca at-spi2-core dbus-daemon util-linux)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'

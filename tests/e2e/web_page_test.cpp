@@ -30,7 +30,7 @@ constexpr auto kIdleTime = std::chrono::seconds(10);
 // asleep, it has nothing left to do.
 constexpr auto kAsleep = std::chrono::milliseconds(500);
 // The page and everything it loads, uncompressed, at the most.
-constexpr std::uintmax_t kMostPageBytes = 240 * 1024;
+constexpr std::uintmax_t kMostPageBytes = 200 * 1024;
 // The fade's passes that change what shows (alpha 15 to 255), one a frame.
 constexpr int kShownFadePasses = 17;
 constexpr const char* kEndedMessage = "Zorvik Mind has ended. Press a key or click to play again.";
@@ -908,6 +908,21 @@ TEST_F(WebPageTest, HomeScreenIconsAreTheSizesTheySayAndTheMaskableOneFillsItsSq
     }
 }
 
+// A shared link or a search result shows the page's description: the
+// manifest's own sentence, the one description an installed copy shows.
+TEST_F(WebPageTest, DescribesTheGameWithTheManifestsSentence) {
+    ASSERT_TRUE(OpenGame());
+    const std::optional<json> described = Evaluate(Page(), R"js((async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        const metas = document.querySelectorAll('meta[name="description"]');
+        return {manifest: manifest.description,
+                page: Array.from(metas, meta => meta.getAttribute('content'))};
+    })())js");
+    ASSERT_TRUE(described) << Page().error;
+    EXPECT_EQ((*described)["manifest"], "Break the hidden code of four coloured pegs in ten rows");
+    EXPECT_EQ((*described)["page"], json::array({(*described)["manifest"]})) << described->dump();
+}
+
 // --- Failures and weight ---------------------------------------------------
 
 // A file of the page that does not come whole, and what the page says.
@@ -993,7 +1008,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Zorvik Mind stopped: font didnt load: ", "Zorvik Mind stopped: Board didnt load: "}}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
-TEST_F(WebPageTest, WeighsAtMost240KiB) {
+TEST_F(WebPageTest, WeighsAtMost200KiB) {
     std::uintmax_t total = 0;
     for (const char* name : kSiteFiles) {
         const std::string path = WebSiteFolder() + "/" + name;
