@@ -11,6 +11,7 @@ constexpr std::array<const char*, kColourCount> kColourNames{"black",  "white", 
 constexpr const char* kEmptyName = "empty";
 constexpr const char* kNewGameSentence = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kGameOverSentence = "The game is over. Press n for a new game.";
+constexpr const char* kResumedSentence = "Game resumed.";
 
 // Appends to a sentence, cutting it short at its capacity; the sentence
 // stays zero-terminated after every call.
@@ -143,7 +144,7 @@ void TellEmptySlots(const GameState& state, SentenceWriter& writer) {
 // The chosen colour, the row being composed (or how the game ended) and
 // every scored row with its markers.
 void TellWholeState(const GameState& state, const ScoredRows& rows, SentenceWriter& writer) {
-    Append(writer, "Chosen colour: %s.", ColourName(state.selected_colour));
+    Append(writer, "%sChosen colour: %s.", Gap(writer), ColourName(state.selected_colour));
     if (GameIsOver(state)) {
         AppendEnding(writer, state);
     } else {
@@ -173,6 +174,11 @@ void Narrate(const GameState& before, const GameState& after, const NarratedEven
             AppendText(writer, kNewGameSentence);
             return;
         case NarratedInput::kTellAgain:
+            TellWholeState(after, narration.rows, writer);
+            return;
+        case NarratedInput::kResumed:
+            narration.told_over = false;
+            AppendText(writer, kResumedSentence);
             TellWholeState(after, narration.rows, writer);
             return;
         case NarratedInput::kPlay:
