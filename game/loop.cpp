@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "controls.h"
 #include "input.h"
 #include "platform.h"
+#include "resume.h"
 #include "start.h"
 
 namespace {
@@ -116,6 +118,33 @@ Sint32 StartSessionGame(Session& session) {
     return 1;
 }
 
+bool ResumeKeptGame(Session& session) {
+    SavedGameText text{};
+    const int length = ReadKeptGame(text.data(), static_cast<int>(text.size()));
+    GameState state{};
+    ScoredRows rows;
+    if (length <= 0 || !DecodeSavedGame(text.data(), static_cast<std::size_t>(length), state, rows)) {
+        return false;
+    }
+    session.state = state;
+    session.narration = Narration{rows};
+    PaintResumedGame(session.screen, session.colours, state, rows, session.letters);
+    DrawMenu(session.screen, state);
+    Sentence sentence;
+    Narrate(state, state, {NarratedInput::kResumed}, session.narration, sentence);
+    Say(session.voice, sentence.data());
+    return true;
+}
+
+void KeepChangedGame(Session& session) {
+    SavedGameText text{};
+    EncodeSavedGame(session.state, session.narration.rows, text);
+    if (std::strcmp(text.data(), session.kept.data()) != 0) {
+        session.kept = text;
+        KeepGame(text.data());
+    }
+}
+
 EventResult HandleEvent(const SDL_Event& event, Session& session) {
     const GameState before = session.state;
     NarratedEvent narrated{};
@@ -124,6 +153,7 @@ EventResult HandleEvent(const SDL_Event& event, Session& session) {
         Sentence sentence;
         Narrate(before, session.state, narrated, session.narration, sentence);
         Say(session.voice, sentence.data());
+        KeepChangedGame(session);
     }
     return result;
 }

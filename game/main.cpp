@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
         return EndRun(-1);
     }
     session.voice = OpenVoice(command_line.speak);
-    TellNewGame(session);
+    // The page's kept game, if any; a new game replaces what failed to decode.
+    if (!ResumeKeptGame(session)) {
+        TellNewGame(session);
+    }
+    KeepChangedGame(session);
     const int result = RunEventLoop(session, StartEventWait(start_mask, screen));
     CloseVoice(session.voice);
     if (result == 0) {
