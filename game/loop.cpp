@@ -43,6 +43,12 @@ NarratedEvent NarratedClick(const Session& session) {
     return {plays ? NarratedInput::kPlay : NarratedInput::kNothing};
 }
 
+// Whether the game differs from a new one: a row scored, a peg placed or
+// a colour other than the first chosen.
+bool HasMoves(const GameState& state, const ScoredRows& rows) {
+    return rows.count > 0 || state.guess != PegRow{} || state.selected_colour != kBlack;
+}
+
 EventResult NewGame(Session& session) {
     return StartSessionGame(session) == 1 ? EventResult::kWait : EventResult::kBoardFailed;
 }
@@ -129,7 +135,11 @@ bool ResumeKeptGame(Session& session) {
     session.state = state;
     session.narration = Narration{rows};
     PaintResumedGame(session.screen, session.colours, state, rows, session.letters);
-    DrawMenu(session.screen, state);
+    // Every move came with a key's or the pointer's event, after which the
+    // menu is DrawMenu's; a game with none still shows the board's own.
+    if (HasMoves(state, rows)) {
+        DrawMenu(session.screen, state);
+    }
     Sentence sentence;
     Narrate(state, state, {NarratedInput::kResumed}, session.narration, sentence);
     Say(session.voice, sentence.data());

@@ -42,8 +42,9 @@ void TellNewGame(Session& session);
 // Once, after the first game has started and the voice is open: when
 // the platform kept a game (ReadKeptGame) that DecodeSavedGame accepts,
 // makes it the session's game and its scored rows, paints it onto the
-// board (PaintResumedGame, then DrawMenu), says "Game resumed." and the
-// whole state, as the key that tells it again does, and returns true.
+// board (PaintResumedGame, then DrawMenu for a game with a move in it),
+// says "Game resumed." and the whole state, as the key that tells it
+// again does, and returns true.
 // Otherwise changes nothing, says nothing and returns false: the caller
 // tells of the new game.
 bool ResumeKeptGame(Session& session);
