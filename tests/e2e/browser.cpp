@@ -282,7 +282,7 @@ std::optional<Picture> DecodePicture(Browser& browser, const std::optional<std::
 }
 
 std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
-                                     double device_scale_factor);
+                                     double device_scale_factor, ProfileUse use);
 
 }  // namespace
 
@@ -329,7 +329,7 @@ const char* EngineName(Engine engine) {
 }
 
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
-                                    double device_scale_factor) {
+                                    double device_scale_factor, ProfileUse profile) {
     const std::optional<Engine> engine = EngineOfRun();
     if (!engine) {
         why = std::string("ZORVIK_BROWSER is ") + std::getenv("ZORVIK_BROWSER") +
@@ -337,21 +337,22 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
         return std::nullopt;
     }
     if (*engine == Engine::kFirefox) {
-        return StartFirefox(scratch, why, device_scale_factor);
+        return StartFirefox(scratch, why, device_scale_factor, profile);
     }
     if (*engine == Engine::kWebKit) {
         return StartWebKit(scratch, why);
     }
-    return StartChromium(scratch, why, device_scale_factor);
+    return StartChromium(scratch, why, device_scale_factor, profile);
 }
 
 namespace {
 
 std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
-                                     double device_scale_factor) {
+                                     double device_scale_factor, ProfileUse use) {
     const std::string profile = scratch + "/chromium-profile";
     std::error_code error;
-    if (!std::filesystem::create_directory(profile, error)) {
+    const bool kept = use == ProfileUse::kKeep && std::filesystem::is_directory(profile, error);
+    if (!kept && !std::filesystem::create_directory(profile, error)) {
         why = "cannot make a new profile folder " + profile;
         return std::nullopt;
     }

@@ -108,8 +108,15 @@ struct Browser {
 // and .err. device_scale_factor is Chromium's and Firefox's alone. The
 // page's console lines are those written after its load event, taken
 // whenever WaitUntil looks.
+//
+// With ProfileUse::kKeep, Chromium and Firefox start on the profile a
+// browser before them left in scratch, as a browser started again after
+// a crash does (a new one when there is none); WebKit always starts
+// afresh.
+enum class ProfileUse { kNew, kKeep };
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
-                                    double device_scale_factor = 0);
+                                    double device_scale_factor = 0,
+                                    ProfileUse profile = ProfileUse::kNew);
 
 // Asks the browser to close (Browser.close), waits up to 5 s for it to
 // end, kills it after that, and reaps it. Closes both descriptors.

@@ -159,9 +159,10 @@ bool OpenSession(Browser& browser) {
         .has_value();
 }
 
-bool WriteProfile(const std::string& profile, double device_scale_factor) {
+bool WriteProfile(const std::string& profile, double device_scale_factor, ProfileUse use) {
     std::error_code error;
-    if (!std::filesystem::create_directory(profile, error)) {
+    const bool kept = use == ProfileUse::kKeep && std::filesystem::is_directory(profile, error);
+    if (!kept && !std::filesystem::create_directory(profile, error)) {
         return false;
     }
     std::ofstream settings(profile + "/user.js");
@@ -211,9 +212,9 @@ json FromRemoteValue(const json& remote) {
 }  // namespace
 
 std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why,
-                                    double device_scale_factor) {
+                                    double device_scale_factor, ProfileUse use) {
     const std::string profile = scratch + "/firefox-profile";
-    if (!WriteProfile(profile, device_scale_factor)) {
+    if (!WriteProfile(profile, device_scale_factor, use)) {
         why = "cannot make a new profile folder " + profile;
         return std::nullopt;
     }

@@ -16,7 +16,7 @@
 namespace e2e {
 
 std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why,
-                                    double device_scale_factor);
+                                    double device_scale_factor, ProfileUse use);
 void StopFirefox(Browser& browser);
 bool FirefoxWaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done,
                       std::chrono::milliseconds timeout);
