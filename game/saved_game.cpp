@@ -1,5 +1,6 @@
 #include "saved_game.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "scoring.h"
@@ -50,42 +51,56 @@ std::string_view EndingWord(const GameState& state) {
 
 // ---- Reading ----
 
+// Plain bytes, compared with memcmp: string_view's comparisons may throw,
+// which would bring exceptions into the page's WebAssembly.
 struct TextReader {
-    std::string_view rest;
+    const char* at;
+    std::size_t left;
 };
 
+void Skip(TextReader& reader, std::size_t count) {
+    reader.at += count;
+    reader.left -= count;
+}
+
 bool Take(TextReader& reader, std::string_view expected) {
-    if (reader.rest.substr(0, expected.size()) != expected) {
+    if (reader.left < expected.size() ||
+        std::memcmp(reader.at, expected.data(), expected.size()) != 0) {
         return false;
     }
-    reader.rest.remove_prefix(expected.size());
+    Skip(reader, expected.size());
     return true;
 }
 
 bool Take(TextReader& reader, char expected) { return Take(reader, std::string_view(&expected, 1)); }
 
+// Whether the rest is exactly word.
+bool RestIs(const TextReader& reader, std::string_view word) {
+    return reader.left == word.size() && std::memcmp(reader.at, word.data(), word.size()) == 0;
+}
+
 // Four digits, each from lowest to kColourCount.
 bool TakePegs(TextReader& reader, PegColour lowest, PegRow& pegs) {
-    if (reader.rest.size() < pegs.size()) {
+    if (reader.left < pegs.size()) {
         return false;
     }
     for (std::size_t index = 0; index < pegs.size(); ++index) {
-        const PegColour peg = reader.rest[index] - '0';
+        const PegColour peg = reader.at[index] - '0';
         if (peg < lowest || peg > kColourCount) {
             return false;
         }
         pegs[index] = peg;
     }
-    reader.rest.remove_prefix(pegs.size());
+    Skip(reader, pegs.size());
     return true;
 }
 
 bool TakeColour(TextReader& reader, PegColour& colour) {
-    if (reader.rest.empty()) {
+    if (reader.left == 0) {
         return false;
     }
-    colour = reader.rest[0] - '0';
-    reader.rest.remove_prefix(1);
+    colour = reader.at[0] - '0';
+    Skip(reader, 1);
     return colour >= 1 && colour <= kColourCount;
 }
 
@@ -106,17 +121,16 @@ bool TakeScoredRows(TextReader& reader, std::array<PegRow, kFirstRow>& guesses, 
 
 enum class Ending { kPlaying, kWon, kLost };
 
-bool TakeEnding(TextReader& reader, Ending& ending) {
-    if (reader.rest == kPlaying) {
+bool TakeEnding(const TextReader& reader, Ending& ending) {
+    if (RestIs(reader, kPlaying)) {
         ending = Ending::kPlaying;
-    } else if (reader.rest == kWon) {
+    } else if (RestIs(reader, kWon)) {
         ending = Ending::kWon;
-    } else if (reader.rest == kLost) {
+    } else if (RestIs(reader, kLost)) {
         ending = Ending::kLost;
     } else {
         return false;
     }
-    reader.rest = {};
     return true;
 }
 
@@ -212,7 +226,7 @@ bool DecodeSavedGame(const char* text, std::size_t length, GameState& state, Sco
     if (length >= kSavedGameCapacity) {
         return false;
     }
-    TextReader reader{std::string_view(text, length)};
+    TextReader reader{text, length};
     ReadFields fields;
     if (!TakeFields(reader, fields)) {
         return false;
