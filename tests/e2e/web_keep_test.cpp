@@ -297,12 +297,12 @@ TEST_F(WebKeepTest, NewGameThenReloadIsTheNewGame) {
 // game, the board as it was, idle still asking for nothing, and play
 // going on.
 TEST_F(WebKeepTest, BackAndForwardRestoreThePageFromTheCache) {
+    // Where no script can run before the page's, the counter goes in once
+    // the game runs: it counts what is asked for after that all the same.
     const bool webkit = Page().engine == Engine::kWebKit;
-    if (webkit) {
-        GTEST_SKIP() << "WebKitWebDriver's MiniBrowser keeps no page in its back/forward cache";
-    }
-    ASSERT_TRUE(AddStartScript(Page(), kRequestCounterScript));
+    ASSERT_TRUE(webkit || AddStartScript(Page(), kRequestCounterScript));
     ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(!webkit || Evaluate(Page(), kRequestCounterScript)) << Page().error;
     ASSERT_TRUE(Press({"s", "1"}));
     const Frame before = CaptureWindow(harness_);
     ASSERT_TRUE(Evaluate(Page(), "window.zorvikStayed = true; window.zorvikShows = []; "
@@ -326,7 +326,10 @@ TEST_F(WebKeepTest, BackAndForwardRestoreThePageFromTheCache) {
     std::this_thread::sleep_for(kIdleTime);
     const std::optional<json> requests = Evaluate(Page(), "window.zorvikRequests");
     ASSERT_TRUE(requests) << Page().error;
-    EXPECT_EQ(requests->get<int>(), 0) << "timers, frames or messages asked for while idle";
+    // WebKitWebDriver sets a timer in the page for the script that reads it.
+    const int driver_timers = webkit ? 1 : 0;
+    EXPECT_EQ(requests->get<int>() - driver_timers, 0)
+        << "timers, frames or messages asked for while idle";
     ASSERT_TRUE(Press({"d", "2"}));
     EXPECT_TRUE(AreaIs(CaptureWindow(harness_), SlotArea(1, kRowCount), PegColour(5)))
         << "a key after Back does not play";
