@@ -13,8 +13,10 @@
 })({
   $zorvikStorage: {
     warned: false,
+    // The page's folder: "/games/zorvik/" and "/games/zorvik/index.html"
+    // are one page, and the installed app opens the first.
     key: function () {
-      return 'zorvik-mind:' + location.pathname;
+      return 'zorvik-mind:' + location.pathname.replace(/index\.html$/, '');
     },
     failed: function (error) {
       if (!zorvikStorage.warned) {

@@ -128,6 +128,10 @@ void Note(Browser& browser, const json& message) {
         ++browser.loads;
     } else if (method == "Inspector.targetCrashed") {
         browser.crashed = true;
+    } else if (method == "Page.backForwardCacheNotUsed") {
+        for (const json& reason : params.value("notRestoredExplanations", json::array())) {
+            browser.cache_refusals.push_back(StringAt(reason, "reason"));
+        }
     }
 }
 
@@ -357,7 +361,7 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
         return std::nullopt;
     }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, "",
-                    Engine::kChromium, {}, "", 0, 0, "", 0};
+                    Engine::kChromium, {}, "", 0, 0, "", 0, {}};
     int their_requests = -1;
     int their_replies = -1;
     if (!SocketPair(browser.requests, their_requests) ||

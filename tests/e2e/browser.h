@@ -73,6 +73,10 @@ struct Browser {
     pid_t display_pid = 0;
     std::string display;
     double time_origin = 0;
+    // Chromium: why a page was not restored from the back/forward cache,
+    // each reason Page.backForwardCacheNotUsed gave (e.g.
+    // "UnloadHandlerExistsInMainFrame").
+    std::vector<std::string> cache_refusals;
 };
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,

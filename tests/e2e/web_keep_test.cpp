@@ -16,16 +16,13 @@
 
 #include "harness.h"
 #include "play.h"
+#include "web_page_fixture.h"
 
 namespace e2e {
 namespace {
 
 using nlohmann::json;
 
-constexpr auto kPageTimeout = std::chrono::milliseconds(20000);
-// The game sleeps for input once it has shown what it drew; this long
-// asleep, it has nothing left to do.
-constexpr auto kAsleep = std::chrono::milliseconds(500);
 // After the move, before the page's processes are killed: the page has
 // handed its write to the browser long before.
 constexpr auto kBeforeKillingThePage = std::chrono::seconds(1);
@@ -49,39 +46,15 @@ Code Shifted(const Code& code, int by) {
     return shifted;
 }
 
-class WebKeepTest : public testing::Test {
+class WebKeepTest : public WebPageFixture {
 protected:
-    void SetUp() override {
-        if (!UsesWeb()) {
-            GTEST_SKIP() << "the page's own tests: run with ZORVIK_E2E_SERVER=web";
-        }
-        ASSERT_TRUE(SetUpHarness(harness_, true));
-    }
-    void TearDown() override { TearDownHarness(harness_); }
-
-    Browser& Page() { return *harness_.browser; }
-
-    testing::AssertionResult OpenGame() {
-        if (testing::AssertionResult started = StartGameWindow(harness_); !started) {
-            return started;
-        }
-        if (testing::AssertionResult board = AwaitBoard(harness_); !board) {
-            return board;
+    // The page opened, with the pointer on the title, where the keys go
+    // to the game.
+    testing::AssertionResult OpenGameForKeys() {
+        if (testing::AssertionResult opened = OpenGame(); !opened) {
+            return opened;
         }
         return PointAtTitle(harness_);
-    }
-
-    // Until the game has slept for input a while: it has handled and
-    // shown everything.
-    bool AwaitAsleep() {
-        const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
-        while (WaitingFor(Page()) < kAsleep) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
     }
 
     // What the page keeps for its path; empty when nothing.
@@ -171,8 +144,6 @@ protected:
         }
         return testing::AssertionFailure() << seen;
     }
-
-    Harness harness_;
 };
 
 // --- A reload ---------------------------------------------------------------
@@ -183,7 +154,7 @@ protected:
 TEST_F(WebKeepTest, TwoRowsReloadedShowTheSameBoardAndTheSameCodeWins) {
     const bool webkit = Page().engine == Engine::kWebKit;
     ASSERT_TRUE(SetViewport(Page(), 1000, 700, webkit ? 1 : 2));
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     const std::optional<Code> code = StoredCode();
     ASSERT_TRUE(code) << "the new game is not kept: \"" << Stored() << "\"";
     const Code first = Shifted(*code, 1);
@@ -235,7 +206,7 @@ struct EndedGame {
 class WebKeepEndingTest : public WebKeepTest, public testing::WithParamInterface<EndedGame> {};
 
 TEST_P(WebKeepEndingTest, AnEndedGameReloadedStaysEnded) {
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     const std::optional<Code> code = StoredCode();
     ASSERT_TRUE(code) << "the new game is not kept: \"" << Stored() << "\"";
     Score score{};
@@ -274,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, WebKeepEndingTest,
 
 // n, then a reload: the new game, its board empty.
 TEST_F(WebKeepTest, NewGameThenReloadIsTheNewGame) {
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     const std::optional<Code> code = StoredCode();
     ASSERT_TRUE(code);
     Score score{};
@@ -301,7 +272,7 @@ TEST_F(WebKeepTest, BackAndForwardRestoreThePageFromTheCache) {
     // the game runs: it counts what is asked for after that all the same.
     const bool webkit = Page().engine == Engine::kWebKit;
     ASSERT_TRUE(webkit || AddStartScript(Page(), kRequestCounterScript));
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     ASSERT_TRUE(!webkit || Evaluate(Page(), kRequestCounterScript)) << Page().error;
     ASSERT_TRUE(Press({"s", "1"}));
     const Frame before = CaptureWindow(harness_);
@@ -312,6 +283,11 @@ TEST_F(WebKeepTest, BackAndForwardRestoreThePageFromTheCache) {
         SCOPED_TRACE("trip " + std::to_string(trip));
         ASSERT_TRUE(Navigate(Page(), away)) << Page().error;
         ASSERT_TRUE(Evaluate(Page(), "history.back()"));
+        // Chromium's DevTools say why, when they do not restore it.
+        const bool refused = WaitUntil(
+            Page(), [](const Browser& browser) { return !browser.cache_refusals.empty(); },
+            std::chrono::milliseconds(500));
+        EXPECT_FALSE(refused) << "not restored: " << testing::PrintToString(Page().cache_refusals);
         ASSERT_TRUE(AwaitTrue(Page(),
                               "window.zorvikStayed === true && zorvikShows.length === " +
                                   std::to_string(trip),
@@ -398,7 +374,7 @@ TEST_F(WebKeepTest, AMoveOutlivesTheBrowserKilled) {
     if (Page().engine == Engine::kWebKit) {
         GTEST_SKIP() << "WebKitWebDriver starts MiniBrowser on a data store of its own each time";
     }
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     ASSERT_TRUE(Press({"s", "1"}));
     const Frame moved = CaptureWindow(harness_);
     std::this_thread::sleep_for(kBeforeKillingThePage);
@@ -446,7 +422,7 @@ const Damaged kDamaged[] = {
 // Each damaged value gives a new game, replaced at once, with a clean
 // console.
 TEST_F(WebKeepTest, DamagedStoredValuesGiveANewGameWithACleanConsole) {
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     for (const Damaged& damaged : kDamaged) {
         SCOPED_TRACE(damaged.name);
         Page().console.clear();
@@ -486,7 +462,7 @@ TEST_P(WebKeepRefusalTest, TheGamePlaysWithOneWarning) {
         GTEST_SKIP() << kNoStartScript;
     }
     ASSERT_TRUE(AddStartScript(Page(), GetParam().script));
-    ASSERT_TRUE(OpenGame());
+    ASSERT_TRUE(OpenGameForKeys());
     Score score{};
     ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, 10, Code{1, 1, 2, 3}, score));
     ASSERT_TRUE(Press({"s", "2"}));
@@ -511,9 +487,9 @@ INSTANTIATE_TEST_SUITE_P(Storage, WebKeepRefusalTest, testing::ValuesIn(kRefusal
 
 // --- Two copies of the page on one origin ---------------------------------------
 
-// Each path keeps a game of its own.
+// Each path keeps a game of its own; a folder and its index.html are one.
 TEST_F(WebKeepTest, TwoPathsOnOneOriginKeepAGameEach) {
-    ASSERT_TRUE(OpenGame());  // the page at the root, which the harness finds
+    ASSERT_TRUE(OpenGameForKeys());  // the page at the root, which the harness finds
     const std::string folder = harness_.scratch + "/two-copies";
     std::filesystem::create_directories(folder);
     std::filesystem::create_directory_symlink(WebSiteFolder(), folder + "/one");
@@ -542,6 +518,9 @@ TEST_F(WebKeepTest, TwoPathsOnOneOriginKeepAGameEach) {
     EXPECT_TRUE(AwaitShowing(first));
     ASSERT_TRUE(Navigate(Page(), two)) << Page().error;
     EXPECT_TRUE(AwaitShowing(second));
+    // The folder's index by its name is the same page, the same game.
+    ASSERT_TRUE(Navigate(Page(), one + "index.html")) << Page().error;
+    EXPECT_TRUE(AwaitShowing(first));
 }
 
 }  // namespace
