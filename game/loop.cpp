@@ -129,7 +129,8 @@ bool ResumeKeptGame(Session& session) {
     const int length = ReadKeptGame(text.data(), static_cast<int>(text.size()));
     GameState state{};
     ScoredRows rows;
-    if (length <= 0 || !DecodeSavedGame(text.data(), static_cast<std::size_t>(length), state, rows)) {
+    if (length <= 0 ||
+        !DecodeSavedGame(text.data(), static_cast<std::size_t>(length), state, rows)) {
         return false;
     }
     session.state = state;

@@ -72,7 +72,9 @@ bool Take(TextReader& reader, std::string_view expected) {
     return true;
 }
 
-bool Take(TextReader& reader, char expected) { return Take(reader, std::string_view(&expected, 1)); }
+bool Take(TextReader& reader, char expected) {
+    return Take(reader, std::string_view(&expected, 1));
+}
 
 // Whether the rest is exactly word.
 bool RestIs(const TextReader& reader, std::string_view word) {
@@ -181,7 +183,8 @@ ScoredRows ScoreRows(const ReadFields& fields) {
         PegRow secret_flags{};
         PegRow guess_flags{};
         rows.guesses[index] = fields.guesses[index];
-        rows.counts[index] = PairPegs(fields.secret, secret_flags, fields.guesses[index], guess_flags);
+        rows.counts[index] =
+            PairPegs(fields.secret, secret_flags, fields.guesses[index], guess_flags);
     }
     return rows;
 }

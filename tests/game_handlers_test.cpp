@@ -1312,8 +1312,8 @@ TEST_F(ResumedGame, AKeptGameIsPaintedAsPlayLeftIt) {
                 EXPECT_EQ(HandleEvent(EventOfType(SDL_KEYDOWN), session), EventResult::kWait);
                 ReleaseKeys();
             }
-            SDL_Surface* left = SDL_ConvertSurface(display.screen, display.screen->format,
-                                                   SDL_SWSURFACE);
+            SDL_Surface* left =
+                SDL_ConvertSurface(display.screen, display.screen->format, SDL_SWSURFACE);
             ASSERT_NE(left, nullptr) << SDL_GetError();
             ClearScreens();
             SDL_BlitSurface(left, nullptr, display.expected, nullptr);

@@ -177,14 +177,18 @@ const std::vector<Damage> kDamages = {
     {"a scored row of three pegs", "zorvik1:3517:6:3516:3157,228:playing"},
     {"an empty scored row", "zorvik1:3517:6:3516:3157,,2288:playing"},
     {"a scored row parted by a space", "zorvik1:3517:6:3516:3157, 2288:playing"},
-    {"eleven rows", "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,8888,7153,3571,"
-                    "1111:lost"},
-    {"a tenth row still played", "zorvik1:3517:3:1000:1111,2222,3333,4444,5555,6666,7777,"
-                                 "8888,7153,3571:playing"},
-    {"lost after nine rows", "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,8888,"
-                             "7153:lost"},
-    {"lost with a winning last row", "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,"
-                                     "8888,7153,3517:lost"},
+    {"eleven rows",
+     "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,8888,7153,3571,"
+     "1111:lost"},
+    {"a tenth row still played",
+     "zorvik1:3517:3:1000:1111,2222,3333,4444,5555,6666,7777,"
+     "8888,7153,3571:playing"},
+    {"lost after nine rows",
+     "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,8888,"
+     "7153:lost"},
+    {"lost with a winning last row",
+     "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,"
+     "8888,7153,3517:lost"},
     {"won with no row", "zorvik1:3517:3:0000::won"},
     {"won with a row that does not win", "zorvik1:3517:3:0000:3157:won"},
     {"a win before the last row", "zorvik1:3517:3:0000:3517,2288:won"},

@@ -361,7 +361,7 @@ std::optional<Browser> StartChromium(const std::string& scratch, std::string& wh
         return std::nullopt;
     }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/chromium.err", {}, {}, 0, false, "",
-                    Engine::kChromium, {}, "", 0, 0, "", 0, {}};
+                    Engine::kChromium, {}, "", 0, 0, "", 0};
     int their_requests = -1;
     int their_replies = -1;
     if (!SocketPair(browser.requests, their_requests) ||

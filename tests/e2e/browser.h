@@ -76,7 +76,7 @@ struct Browser {
     // Chromium: why a page was not restored from the back/forward cache,
     // each reason Page.backForwardCacheNotUsed gave (e.g.
     // "UnloadHandlerExistsInMainFrame").
-    std::vector<std::string> cache_refusals;
+    std::vector<std::string> cache_refusals{};
 };
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,

@@ -219,7 +219,7 @@ std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why
         return std::nullopt;
     }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/firefox.err", {}, {}, 0, false, "",
-                    Engine::kFirefox, {}, "", 0, 0, "", 0, {}};
+                    Engine::kFirefox, {}, "", 0, 0, "", 0};
     const std::vector<std::string> argv{FirefoxPath(), "--headless", "--no-remote",
                                         "--remote-debugging-port=0", "--window-size=1280,1024",
                                         "--profile", profile, "about:blank"};

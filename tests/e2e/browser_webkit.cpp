@@ -138,7 +138,7 @@ std::optional<Browser> StartWebKit(const std::string& scratch, std::string& why)
         return std::nullopt;
     }
     Browser browser{0, -1, -1, "", 1, "", scratch + "/webkit.err", {}, {}, 0, false, "",
-                    Engine::kWebKit, {}, "", 0, 0, "", 0, {}};
+                    Engine::kWebKit, {}, "", 0, 0, "", 0};
     const std::optional<XServer> display =
         StartXServer(scratch + "/webkit-xvfb.log", kScreenWidth, kScreenHeight);
     if (!display) {

@@ -114,11 +114,12 @@ protected:
 
     testing::AssertionResult AwaitShowing(const Frame& expected) {
         if (AwaitPageStarted(Page(), kPageTimeout) != "playing") {
-            return testing::AssertionFailure() << "the page is " << PageState(Page()) << ": "
-                                               << PageMessage(Page());
+            return testing::AssertionFailure()
+                   << "the page is " << PageState(Page()) << ": " << PageMessage(Page());
         }
-        const std::optional<Frame> shown = WaitForWindow(
-            harness_, [&expected](const Frame& frame) { return Compare(frame, expected).count == 0; });
+        const std::optional<Frame> shown = WaitForWindow(harness_, [&expected](const Frame& frame) {
+            return Compare(frame, expected).count == 0;
+        });
         if (!shown) {
             return testing::AssertionFailure()
                    << "the page does not show the game as it was left: "
@@ -213,14 +214,14 @@ TEST_P(WebKeepEndingTest, AnEndedGameReloadedStaysEnded) {
     for (int played = 0; played < GetParam().wrong_rows; ++played) {
         // Seven rows each wrong in every place, then the code with its last
         // peg wrong.
-        const Code wrong = played < 7 ? Shifted(*code, played + 1)
-                                      : Code{(*code)[0], (*code)[1], (*code)[2],
-                                             Shifted(*code, played - 6)[3]};
+        const Code wrong =
+            played < 7 ? Shifted(*code, played + 1)
+                       : Code{(*code)[0], (*code)[1], (*code)[2], Shifted(*code, played - 6)[3]};
         ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount - played, wrong, score));
     }
     if (GetParam().wrong_rows < kRowCount) {
-        ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount - GetParam().wrong_rows, *code,
-                            score));
+        ASSERT_TRUE(
+            PlayRow(harness_, Controls::kKeys, kRowCount - GetParam().wrong_rows, *code, score));
     }
     ASSERT_TRUE(AwaitAsleep());
     const Frame ended = CaptureWindow(harness_);
@@ -276,8 +277,9 @@ TEST_F(WebKeepTest, BackAndForwardRestoreThePageFromTheCache) {
     ASSERT_TRUE(!webkit || Evaluate(Page(), kRequestCounterScript)) << Page().error;
     ASSERT_TRUE(Press({"s", "1"}));
     const Frame before = CaptureWindow(harness_);
-    ASSERT_TRUE(Evaluate(Page(), "window.zorvikStayed = true; window.zorvikShows = []; "
-                                 "addEventListener('pageshow', e => zorvikShows.push(e.persisted));"));
+    ASSERT_TRUE(Evaluate(Page(),
+                         "window.zorvikStayed = true; window.zorvikShows = []; "
+                         "addEventListener('pageshow', e => zorvikShows.push(e.persisted));"));
     const std::string away = harness_.web_server->url + "zorvik.svg";
     for (int trip = 1; trip <= 2; ++trip) {
         SCOPED_TRACE("trip " + std::to_string(trip));
@@ -288,10 +290,10 @@ TEST_F(WebKeepTest, BackAndForwardRestoreThePageFromTheCache) {
             Page(), [](const Browser& browser) { return !browser.cache_refusals.empty(); },
             std::chrono::milliseconds(500));
         EXPECT_FALSE(refused) << "not restored: " << testing::PrintToString(Page().cache_refusals);
-        ASSERT_TRUE(AwaitTrue(Page(),
-                              "window.zorvikStayed === true && zorvikShows.length === " +
-                                  std::to_string(trip),
-                              kPageTimeout))
+        ASSERT_TRUE(AwaitTrue(
+            Page(),
+            "window.zorvikStayed === true && zorvikShows.length === " + std::to_string(trip),
+            kPageTimeout))
             << "Back did not bring back the page itself: " << Page().error;
         const std::optional<json> persisted = Evaluate(Page(), "zorvikShows.every(shown => shown)");
         EXPECT_TRUE(persisted && persisted->get<bool>()) << "pageshow did not say persisted";
@@ -447,10 +449,12 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"blocked", "Object.defineProperty(window, 'localStorage', {get() {"
-                " throw new DOMException('The storage is blocked.', 'SecurityError'); }});"},
-    {"full", "Storage.prototype.setItem = function () {"
-             " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };"},
+    {"blocked",
+     "Object.defineProperty(window, 'localStorage', {get() {"
+     " throw new DOMException('The storage is blocked.', 'SecurityError'); }});"},
+    {"full",
+     "Storage.prototype.setItem = function () {"
+     " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };"},
 };
 
 class WebKeepRefusalTest : public WebKeepTest, public testing::WithParamInterface<Refusal> {};

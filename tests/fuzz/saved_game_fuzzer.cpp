@@ -17,7 +17,9 @@
 
 namespace {
 
-bool InRange(PegColour colour, PegColour lowest) { return colour >= lowest && colour <= kColourCount; }
+bool InRange(PegColour colour, PegColour lowest) {
+    return colour >= lowest && colour <= kColourCount;
+}
 
 bool RowInRange(const PegRow& pegs, PegColour lowest) {
     for (PegColour peg : pegs) {
@@ -45,16 +47,16 @@ void CheckReachable(const GameState& state, const ScoredRows& rows) {
         const PegCounts counts =
             PairPegs(state.secret, secret_flags, rows.guesses[index], guess_flags);
         Require(SameCounts(counts, rows.counts[index]), "markers scored by the game's rules");
-        Require(counts.exact < kPegsPerRow || index == rows.count - 1, "no win before the last row");
+        Require(counts.exact < kPegsPerRow || index == rows.count - 1,
+                "no win before the last row");
     }
-    const bool last_wins =
-        rows.count > 0 && rows.counts[rows.count - 1].exact == kPegsPerRow;
+    const bool last_wins = rows.count > 0 && rows.counts[rows.count - 1].exact == kPegsPerRow;
     Require((state.won == 1) == last_wins, "won exactly when the last row wins");
     if (state.won == 1) {
         Require(state.guess == rows.guesses[rows.count - 1], "a won game keeps its row");
-        Require(state.secret_matched == PegRow{1, 1, 1, 1} &&
-                    state.guess_matched == PegRow{1, 1, 1, 1},
-                "a won game's pegs all paired");
+        Require(
+            state.secret_matched == PegRow{1, 1, 1, 1} && state.guess_matched == PegRow{1, 1, 1, 1},
+            "a won game's pegs all paired");
     } else {
         Require(state.secret_matched == PegRow{} && state.guess_matched == PegRow{},
                 "no pairing flags outside a win");
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScoredRows rows;
     rows.count = 99;
     if (!DecodeSavedGame(text, size, state, rows)) {
-        Require(std::memcmp(&state, &untouched, sizeof state) == 0, "a refused text changes no state");
+        Require(std::memcmp(&state, &untouched, sizeof state) == 0,
+                "a refused text changes no state");
         Require(rows.count == 99, "a refused text changes no rows");
         return 0;
     }
