@@ -29,18 +29,37 @@ Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_m
                      PegRow& guess, PegRow& guess_matched, const ColourTable& colours,
                      Sint32 row_top, PegLetters letters) {
     const PegCounts counts = PairPegs(secret, secret_matched, guess, guess_matched);
-    PaintMarkers(screen, kExactColumn, counts.exact, PixelOf(colours, kBlack), row_top);
+    PaintScore(screen, counts, colours, row_top);
     if (counts.exact == kWinningCount) {
-        FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You WIN!!!");
-        RevealCode(screen, secret, colours, letters);
+        ShowWin(screen, secret, colours, letters);
         return 1;
     }
-    PaintMarkers(screen, kColourColumn, counts.colour, PixelOf(colours, kWhite), row_top);
     ShowArea(screen, 0, 0, 0, 0);
     ClearRow(guess);
     ClearRow(guess_matched);
     ClearRow(secret_matched);
     return 0;
+}
+
+void PaintScore(SDL_Surface* screen, const PegCounts& counts, const ColourTable& colours,
+                Sint32 row_top) {
+    PaintMarkers(screen, kExactColumn, counts.exact, PixelOf(colours, kBlack), row_top);
+    if (counts.exact != kWinningCount) {
+        PaintMarkers(screen, kColourColumn, counts.colour, PixelOf(colours, kWhite), row_top);
+    }
+}
+
+void ShowWin(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
+             PegLetters letters) {
+    FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You WIN!!!");
+    RevealCode(screen, secret, colours, letters);
+}
+
+void ShowLoss(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
+              PegLetters letters) {
+    RevealCode(screen, secret, colours, letters);
+    FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You Lose!");
+    ShowArea(screen, 0, 0, 0, 0);
 }
 
 void RevealCode(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,

@@ -4,6 +4,7 @@
 
 #include "game.h"
 #include "peg_letters.h"
+#include "scoring.h"
 
 // Scores guess (values 1 to 8, all flags 0) against secret with PairPegs
 // and paints the markers beside the row at row_top: black markers for
@@ -16,6 +17,21 @@
 Sint32 EvaluateGuess(SDL_Surface* screen, const PegRow& secret, PegRow& secret_matched,
                      PegRow& guess, PegRow& guess_matched, const ColourTable& colours,
                      Sint32 row_top, PegLetters letters);
+
+// Paints the markers of counts beside the row at row_top: black markers
+// for exact matches, and, unless all four are exact (a win leaves the
+// colour column unpainted), white ones for colour matches; "X" for a
+// count of 0. Updates nothing on the display.
+void PaintScore(SDL_Surface* screen, const PegCounts& counts, const ColourTable& colours,
+                Sint32 row_top);
+
+// The end of a game on the board: "You WIN!!!" and then the code
+// revealed (RevealCode), or the code revealed and then "You Lose!"; then
+// the whole screen updated.
+void ShowWin(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
+             PegLetters letters);
+void ShowLoss(SDL_Surface* screen, const PegRow& secret, const ColourTable& colours,
+              PegLetters letters);
 
 // Paints the four pegs of secret (values 1 to 8) into the reveal strip,
 // left to right, each with its letter as letters says, updating the whole

@@ -138,8 +138,6 @@ void SubmitGuess(SDL_Surface* screen, const ColourTable& colours, GameState& sta
     state.won = EvaluateGuess(screen, state.secret, state.secret_matched, state.guess,
                               state.guess_matched, colours, row_top, letters);
     if (state.row == 0 && state.won != 1) {
-        RevealCode(screen, state.secret, colours, letters);
-        FontDrawText(screen, kMessageAnchor.x, kMessageAnchor.y, "You Lose!");
-        UpdateScreen(screen);
+        ShowLoss(screen, state.secret, colours, letters);
     }
 }

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "controls.h"
 #include "input.h"
 #include "platform.h"
+#include "resume.h"
 #include "start.h"
 
 namespace {
@@ -39,6 +41,12 @@ NarratedEvent NarratedClick(const Session& session) {
     const bool on_row = !GameIsOver(session.state) && SlotAt(RowTop(session.state.row), x, y) >= 0;
     const bool plays = PaletteColourAt(x, y) != kEmptySlot || on_row;
     return {plays ? NarratedInput::kPlay : NarratedInput::kNothing};
+}
+
+// Whether the game differs from a new one: a row scored, a peg placed or
+// a colour other than the first chosen.
+bool HasMoves(const GameState& state, const ScoredRows& rows) {
+    return rows.count > 0 || state.guess != PegRow{} || state.selected_colour != kBlack;
 }
 
 EventResult NewGame(Session& session) {
@@ -117,6 +125,38 @@ Sint32 StartSessionGame(Session& session) {
     return 1;
 }
 
+bool ResumeKeptGame(Session& session) {
+    SavedGameText text{};
+    const int length = ReadKeptGame(text.data(), static_cast<int>(text.size()));
+    GameState state{};
+    ScoredRows rows;
+    if (length <= 0 ||
+        !DecodeSavedGame(text.data(), static_cast<std::size_t>(length), state, rows)) {
+        return false;
+    }
+    session.state = state;
+    session.narration = Narration{rows};
+    PaintResumedGame(session.screen, session.colours, state, rows, session.letters);
+    // Every move came with a key's or the pointer's event, after which the
+    // menu is DrawMenu's; a game with none still shows the board's own.
+    if (HasMoves(state, rows)) {
+        DrawMenu(session.screen, state);
+    }
+    Sentence sentence;
+    Narrate(*session.phrases, state, state, {NarratedInput::kResumed}, session.narration, sentence);
+    Say(session.voice, sentence.data());
+    return true;
+}
+
+void KeepChangedGame(Session& session) {
+    SavedGameText text{};
+    EncodeSavedGame(session.state, session.narration.rows, text);
+    if (std::strcmp(text.data(), session.kept.data()) != 0) {
+        session.kept = text;
+        KeepGame(text.data());
+    }
+}
+
 EventResult HandleEvent(const SDL_Event& event, Session& session) {
     const GameState before = session.state;
     NarratedEvent narrated{};
@@ -125,6 +165,7 @@ EventResult HandleEvent(const SDL_Event& event, Session& session) {
         Sentence sentence;
         Narrate(*session.phrases, before, session.state, narrated, session.narration, sentence);
         Say(session.voice, sentence.data());
+        KeepChangedGame(session);
     }
     return result;
 }

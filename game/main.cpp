@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
     CloseCatalog();
     session.phrases = &phrases;
     session.voice = OpenVoice(command_line.speak, phrases.language.data());
-    TellNewGame(session);
+    // The page's kept game, if any; a new game replaces what failed to decode.
+    if (!ResumeKeptGame(session)) {
+        TellNewGame(session);
+    }
+    KeepChangedGame(session);
     const int result = RunEventLoop(session, StartEventWait(start_mask, screen));
     CloseVoice(session.voice);
     if (result == 0) {

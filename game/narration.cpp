@@ -198,8 +198,9 @@ void TellEmptySlots(const GameState& state, SentenceWriter& writer) {
 }
 
 // The chosen colour, the row being composed (or how the game ended) and
-// every scored row with its markers.
+// every scored row with its markers, after what the sentence holds.
 void TellWholeState(const GameState& state, const ScoredRows& rows, SentenceWriter& writer) {
+    AppendGap(writer);
     AppendPhrase(writer, Phrase::kChosenColour, 1, Name(writer.book, state.selected_colour));
     if (GameIsOver(state)) {
         AppendEnding(writer, state);
@@ -235,6 +236,11 @@ void Narrate(const Phrasebook& book, const GameState& before, const GameState& a
             AppendPhrase(writer, Phrase::kNewGame, 1);
             return;
         case NarratedInput::kTellAgain:
+            TellWholeState(after, narration.rows, writer);
+            return;
+        case NarratedInput::kResumed:
+            narration.told_over = false;
+            AppendPhrase(writer, Phrase::kGameResumed, 1);
             TellWholeState(after, narration.rows, writer);
             return;
         case NarratedInput::kPlay:

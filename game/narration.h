@@ -27,6 +27,7 @@ enum class NarratedInput {
     kSubmit,     // Return, or a click on Make Guess (with or without other keys)
     kNewGame,    // n or the New Game button, once the new game has started
     kTellAgain,  // the key that says the whole state again
+    kResumed,    // the page opened on the game it kept (its rows in the narration)
 };
 
 struct NarratedEvent {

@@ -65,6 +65,9 @@ constexpr std::array<PhraseSource, kPhraseCount> kSources{
     // TRANSLATORS: the row being composed, said again on request: its
     // number and its four slots' colours (or "empty").
     N_("narration", "Row %d, now: %s."),
+    // TRANSLATORS: said when the page opens on the game the player left,
+    // before the whole state of it.
+    N_("narration", "Game resumed."),
 };
 
 constexpr const char* kEnglishTag = "en";

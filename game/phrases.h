@@ -47,8 +47,9 @@ enum class Phrase {
     kFourSlots,
     kChosenColour,    // "Chosen colour: %s."
     kCurrentRow,      // "Row %d, now: %s." (the row's number, its pegs)
+    kGameResumed,     // "Game resumed." (the page opened on the game it kept)
 };
-inline constexpr int kPhraseCount = static_cast<int>(Phrase::kCurrentRow) + 1;
+inline constexpr int kPhraseCount = static_cast<int>(Phrase::kGameResumed) + 1;
 
 // The largest count a message is said with: the rows of a game.
 inline constexpr int kLargestCount = kFirstRow;

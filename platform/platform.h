@@ -131,6 +131,21 @@ void Say(Voice& voice, const char* sentence);
 // Closes the voice's connection, if it has one; it then says nothing.
 void CloseVoice(Voice& voice);
 
+// Keeps text (zero-terminated, ASCII: the game as the game's encoding
+// wrote it) where ReadKeptGame finds it at the next start of the
+// program, in place of what was kept before. The desktop keeps nothing:
+// every start of the program is a new game. The page writes it at once
+// to the browser's localStorage, under a key of the page's own path, so
+// that two pages of one origin keep a game each; where storage throws,
+// it writes one warning line on the console (once a run) and plays on.
+void KeepGame(const char* text);
+
+// Copies what KeepGame kept into buffer (capacity bytes), zero-terminated,
+// and returns its length in bytes: 0 when nothing is kept, it cannot be
+// read, or it is not ASCII or is longer than capacity - 1 bytes. Never
+// trusts it: the caller decodes it. The desktop always returns 0.
+int ReadKeptGame(char* buffer, int capacity);
+
 // Last thing in main, with the status it returns: the desktop returns it
 // as it is; the page shows the player that the game has ended and offers
 // to play again.

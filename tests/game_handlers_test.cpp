@@ -29,6 +29,8 @@
 #include "input.h"
 #include "loop.h"
 #include "peg_letters.h"
+#include "resume.h"
+#include "saved_game.h"
 #include "start.h"
 
 namespace {
@@ -375,6 +377,7 @@ using ScoredRow = GameScreen;
 using GameEnd = GameScreen;
 using NewGame = GameScreen;
 using EventDispatch = GameScreen;
+using ResumedGame = GameScreen;
 
 // ---- Clicks ----
 
@@ -1249,6 +1252,89 @@ TEST_F(LetteredPegs, NewGameLettersTheFrameOfTheChosenColourAndAFailedOnePaintsN
     ReleaseKeys();
     EXPECT_TRUE(ScreenShowsExpected());
     EXPECT_EQ(display.updates, "");
+}
+
+// ---- A kept game painted again ----
+
+// The keys of a game played through HandleEvent, each entry held at once.
+struct KeptPlay {
+    const char* name;
+    std::vector<std::vector<SDLKey>> keys;
+};
+
+// Places pegs (colours 1 to 8) into slots 1 to 4 and submits them.
+std::vector<std::vector<SDLKey>> RowKeys(const PegRow& pegs) {
+    std::vector<std::vector<SDLKey>> keys;
+    for (int slot = 0; slot < 4; ++slot) {
+        keys.push_back({kColourKeyOf[pegs[slot] - 1], kSlotKeyOf[slot]});
+    }
+    keys.push_back({SDLK_RETURN});
+    return keys;
+}
+
+KeptPlay Played(const char* name, const std::vector<PegRow>& rows,
+                const std::vector<std::vector<SDLKey>>& after) {
+    KeptPlay play{name, {}};
+    for (const PegRow& row : rows) {
+        const std::vector<std::vector<SDLKey>> keys = RowKeys(row);
+        play.keys.insert(play.keys.end(), keys.begin(), keys.end());
+    }
+    play.keys.insert(play.keys.end(), after.begin(), after.end());
+    return play;
+}
+
+// Against kSecret: no colour in common, and one exact with two colour matches.
+constexpr PegRow kNoMatch{2, 1, 7, 8};
+constexpr PegRow kLosingRow{3, 5, 4, 1};
+
+const std::vector<KeptPlay> kKeptPlays = {
+    Played("a colour chosen", {}, {{SDLK_f}}),
+    Played("two rows, a peg and a colour", {kOneExact, kNoMatch}, {{SDLK_d, SDLK_2}, {SDLK_c}}),
+    Played("won", {kNoMatch, kSecret}, {{SDLK_z}}),
+    Played("lost", std::vector<PegRow>(10, kLosingRow), {{SDLK_s, SDLK_1}}),
+};
+
+// The game play left, kept as the page keeps it and read back, painted on
+// a fresh screen (with the menu, as ResumeKeptGame draws it) is the
+// screen play left, in the same state with the same rows.
+TEST_F(ResumedGame, AKeptGameIsPaintedAsPlayLeftIt) {
+    for (const KeptPlay& play : kKeptPlays) {
+        for (PegLetters letters : {PegLetters::kNone, PegLetters::kShown}) {
+            SCOPED_TRACE(std::string(play.name) +
+                         (letters == PegLetters::kShown ? ", lettered" : ""));
+            ClearScreens();
+            Session session = NewSession(kBoardPath);
+            session.letters = letters;
+            // The chosen colour's frame as the board and the start leave it.
+            PaintPeg(display.screen, kIndicator, display.colours, kBlack, letters);
+            for (const std::vector<SDLKey>& keys : play.keys) {
+                HoldKeys(keys);
+                EXPECT_EQ(HandleEvent(EventOfType(SDL_KEYDOWN), session), EventResult::kWait);
+                ReleaseKeys();
+            }
+            SDL_Surface* left =
+                SDL_ConvertSurface(display.screen, display.screen->format, SDL_SWSURFACE);
+            ASSERT_NE(left, nullptr) << SDL_GetError();
+            ClearScreens();
+            SDL_BlitSurface(left, nullptr, display.expected, nullptr);
+            SDL_FreeSurface(left);
+
+            const std::string kept = session.kept.data();
+            GameState state{};
+            ScoredRows rows;
+            ASSERT_TRUE(DecodeSavedGame(kept.data(), kept.size(), state, rows)) << kept;
+            PaintResumedGame(display.screen, display.colours, state, rows, letters);
+            DrawMenu(display.screen, state);
+            EXPECT_TRUE(ScreenShowsExpected()) << kept;
+            EXPECT_TRUE(StateIs(state, session.state)) << kept;
+            ASSERT_EQ(rows.count, session.narration.rows.count);
+            for (Sint32 index = 0; index < rows.count; ++index) {
+                EXPECT_EQ(rows.guesses[index], session.narration.rows.guesses[index]);
+                EXPECT_EQ(rows.counts[index].exact, session.narration.rows.counts[index].exact);
+                EXPECT_EQ(rows.counts[index].colour, session.narration.rows.counts[index].colour);
+            }
+        }
+    }
 }
 
 }  // namespace

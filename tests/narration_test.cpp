@@ -136,6 +136,29 @@ TEST(Narrate, KeepsTheScoredRowsAndTellsTheEndOnce) {
     }
 }
 
+// A game read back: "Game resumed." and the whole state, its rows those
+// the caller put into the narration; the end, once more, at the next key.
+TEST(Narrate, TellsAResumedGameWithItsWholeState) {
+    Narration narration{};
+    narration.told_over = true;
+    narration.rows.count = 1;
+    narration.rows.guesses[0] = kSecret;
+    narration.rows.counts[0] = {4, 0};
+    Sentence sentence;
+    Narrate(Won(9), Won(9), {NarratedInput::kResumed}, narration, sentence);
+    EXPECT_EQ(std::string(sentence.data()),
+              "Game resumed. Chosen colour: yellow. You win in 1 row."
+              " Row 1: red, green, blue, yellow. 4 black.");
+    Narrate(Won(9), Won(9), kPlay, narration, sentence);
+    EXPECT_EQ(std::string(sentence.data()), "The game is over. Press n for a new game.");
+
+    Narration playing{};
+    Narrate(Composing(10, 2, {0, 0, 3, 0}), Composing(10, 2, {0, 0, 3, 0}),
+            {NarratedInput::kResumed}, playing, sentence);
+    EXPECT_EQ(std::string(sentence.data()),
+              "Game resumed. Chosen colour: white. Row 1, now: empty, empty, red, empty.");
+}
+
 // Ten scored rows said again fit, cut short at worst, and stay
 // zero-terminated within the sentence.
 TEST(Narrate, TheLongestStateFitsItsSentence) {

@@ -240,7 +240,7 @@ wayland_run() {
 # two-core budget of CI (see docs/TESTING.md).
 # (ctest matches the names as discovered, a case's "# GetParam() = ..."
 # after a space.)
-other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)( |$)|LettersTest[.][A-Za-z]+/(Win|Loss)WithLetters( |$)|WebPageTest[.](IdlePage|PlaysOffline)|WebPageAgainTest|WebPageLanguageTest|WebScreenCaseTest[.][A-Za-z]+/Desktop(1000x700At(1|15|2)|1200x1000At1)( |$)'
+other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)( |$)|LettersTest[.][A-Za-z]+/(Win|Loss)WithLetters( |$)|WebPageTest[.](IdlePage|PlaysOffline)|WebPageAgainTest|WebPageLanguageTest|WebKeepTest[.](TwoRowsReloaded|BackAndForward)|WebScreenCaseTest[.][A-Za-z]+/Desktop(1000x700At(1|15|2)|1200x1000At1)( |$)'
 
 web_run() {
     local emscripten

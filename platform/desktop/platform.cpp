@@ -86,3 +86,12 @@ bool ShowPass(SDL_Surface* screen) {
 }
 
 int EndRun(int status) { return status; }
+
+void KeepGame(const char*) {}
+
+int ReadKeptGame(char* buffer, int capacity) {
+    if (capacity > 0) {
+        buffer[0] = '\0';
+    }
+    return 0;
+}

@@ -19,6 +19,9 @@ void zorvik_next_frame();
 void zorvik_ended(int status);
 // Hands the page a sentence for its live region (say.js).
 void zorvik_say(const char* sentence);
+// The page's storage of the game (keep.js): KeepGame and ReadKeptGame.
+void zorvik_keep_game(const char* text);
+int zorvik_read_kept_game(char* buffer, int capacity);
 }
 
 namespace {
@@ -105,6 +108,10 @@ void Say(Voice&, const char* sentence) {
 }
 
 void CloseVoice(Voice&) {}
+
+void KeepGame(const char* text) { zorvik_keep_game(text); }
+
+int ReadKeptGame(char* buffer, int capacity) { return zorvik_read_kept_game(buffer, capacity); }
 
 int EndRun(int status) {
     // Emscripten's console shows a line only once it has ended, and

@@ -129,6 +129,10 @@ void Note(Browser& browser, const json& message) {
         ++browser.loads;
     } else if (method == "Inspector.targetCrashed") {
         browser.crashed = true;
+    } else if (method == "Page.backForwardCacheNotUsed") {
+        for (const json& reason : params.value("notRestoredExplanations", json::array())) {
+            browser.cache_refusals.push_back(StringAt(reason, "reason"));
+        }
     }
 }
 
@@ -293,7 +297,7 @@ std::optional<Picture> DecodePicture(Browser& browser, const std::optional<std::
 }
 
 std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
-                                     double device_scale_factor);
+                                     double device_scale_factor, ProfileUse use);
 
 }  // namespace
 
@@ -364,7 +368,7 @@ std::vector<std::string> ShownBrowserCommand(Engine engine, const std::string& p
 }
 
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
-                                    double device_scale_factor) {
+                                    double device_scale_factor, ProfileUse profile) {
     const std::optional<Engine> engine = EngineOfRun();
     if (!engine) {
         why = std::string("ZORVIK_BROWSER is ") + std::getenv("ZORVIK_BROWSER") +
@@ -372,21 +376,22 @@ std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why
         return std::nullopt;
     }
     if (*engine == Engine::kFirefox) {
-        return StartFirefox(scratch, why, device_scale_factor);
+        return StartFirefox(scratch, why, device_scale_factor, profile);
     }
     if (*engine == Engine::kWebKit) {
         return StartWebKit(scratch, why);
     }
-    return StartChromium(scratch, why, device_scale_factor);
+    return StartChromium(scratch, why, device_scale_factor, profile);
 }
 
 namespace {
 
 std::optional<Browser> StartChromium(const std::string& scratch, std::string& why,
-                                     double device_scale_factor) {
+                                     double device_scale_factor, ProfileUse use) {
     const std::string profile = scratch + "/chromium-profile";
     std::error_code error;
-    if (!std::filesystem::create_directory(profile, error)) {
+    const bool kept = use == ProfileUse::kKeep && std::filesystem::is_directory(profile, error);
+    if (!kept && !std::filesystem::create_directory(profile, error)) {
         why = "cannot make a new profile folder " + profile;
         return std::nullopt;
     }

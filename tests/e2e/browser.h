@@ -73,6 +73,10 @@ struct Browser {
     pid_t display_pid = 0;
     std::string display;
     double time_origin = 0;
+    // Chromium: why a page was not restored from the back/forward cache,
+    // each reason Page.backForwardCacheNotUsed gave (e.g.
+    // "UnloadHandlerExistsInMainFrame").
+    std::vector<std::string> cache_refusals{};
 };
 
 // Starts the browser (ZORVIK_CHROMIUM from the environment when set,
@@ -108,8 +112,15 @@ struct Browser {
 // and .err. device_scale_factor is Chromium's and Firefox's alone. The
 // page's console lines are those written after its load event, taken
 // whenever WaitUntil looks.
+//
+// With ProfileUse::kKeep, Chromium and Firefox start on the profile a
+// browser before them left in scratch, as a browser started again after
+// a crash does (a new one when there is none); WebKit always starts
+// afresh.
+enum class ProfileUse { kNew, kKeep };
 std::optional<Browser> StartBrowser(const std::string& scratch, std::string& why,
-                                    double device_scale_factor = 0);
+                                    double device_scale_factor = 0,
+                                    ProfileUse profile = ProfileUse::kNew);
 
 // The command that shows url in a browser window on the X server of the
 // environment, for a screen reader to read (headless browsers keep their

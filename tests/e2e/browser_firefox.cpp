@@ -179,9 +179,11 @@ const char* const kShownProfileSettings[] = {
     R"(user_pref("app.update.auto", false);)",
 };
 
-bool WriteProfile(const std::string& profile, double device_scale_factor, bool shown = false) {
+bool WriteProfile(const std::string& profile, double device_scale_factor, ProfileUse use,
+                  bool shown = false) {
     std::error_code error;
-    if (!std::filesystem::create_directory(profile, error)) {
+    const bool kept = use == ProfileUse::kKeep && std::filesystem::is_directory(profile, error);
+    if (!kept && !std::filesystem::create_directory(profile, error)) {
         return false;
     }
     std::ofstream settings(profile + "/user.js");
@@ -236,16 +238,16 @@ json FromRemoteValue(const json& remote) {
 }  // namespace
 
 std::vector<std::string> FirefoxShownCommand(const std::string& profile, const std::string& url) {
-    if (!WriteProfile(profile, 0, true)) {
+    if (!WriteProfile(profile, 0, ProfileUse::kNew, true)) {
         return {};
     }
     return {FirefoxPath(), "--no-remote", "--new-instance", "--profile", profile, url};
 }
 
 std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why,
-                                    double device_scale_factor) {
+                                    double device_scale_factor, ProfileUse use) {
     const std::string profile = scratch + "/firefox-profile";
-    if (!WriteProfile(profile, device_scale_factor)) {
+    if (!WriteProfile(profile, device_scale_factor, use)) {
         why = "cannot make a new profile folder " + profile;
         return std::nullopt;
     }

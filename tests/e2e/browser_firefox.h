@@ -19,7 +19,7 @@ namespace e2e {
 // What browser.h's ShownBrowserCommand is for Firefox.
 std::vector<std::string> FirefoxShownCommand(const std::string& profile, const std::string& url);
 std::optional<Browser> StartFirefox(const std::string& scratch, std::string& why,
-                                    double device_scale_factor);
+                                    double device_scale_factor, ProfileUse use);
 void StopFirefox(Browser& browser);
 bool FirefoxWaitUntil(Browser& browser, const std::function<bool(const Browser&)>& done,
                       std::chrono::milliseconds timeout);

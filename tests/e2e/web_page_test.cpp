@@ -18,17 +18,14 @@
 #include "harness.h"
 #include "play.h"
 #include "waits.h"
+#include "web_page_fixture.h"
 
 namespace e2e {
 namespace {
 
 using nlohmann::json;
 
-constexpr auto kPageTimeout = kShowRoom;
 constexpr auto kIdleTime = std::chrono::seconds(10);
-// The game sleeps for input once it has shown what it drew; this long
-// asleep, it has nothing left to do.
-constexpr auto kAsleep = std::chrono::milliseconds(500);
 // The page and everything it loads, uncompressed, at the most.
 constexpr std::uintmax_t kMostPageBytes = 200 * 1024;
 // The fade's passes that change what shows (alpha 15 to 255), one a frame.
@@ -45,38 +42,8 @@ constexpr const char* kInstallFiles[] = {"icon-192.png", "icon-512.png", "icon-m
 // that language.
 constexpr const char* kLanguageTags[] = {"de", "es", "fr", "it", "pl", "pt-BR", "ru"};
 
-class WebPageTest : public testing::Test {
+class WebPageTest : public WebPageFixture {
 protected:
-    void SetUp() override {
-        if (!UsesWeb()) {
-            GTEST_SKIP() << "the page's own tests: run with ZORVIK_E2E_SERVER=web";
-        }
-        ASSERT_TRUE(SetUpHarness(harness_, true));
-    }
-    void TearDown() override { TearDownHarness(harness_); }
-
-    Browser& Page() { return *harness_.browser; }
-
-    testing::AssertionResult OpenGame() {
-        if (testing::AssertionResult started = StartGameWindow(harness_); !started) {
-            return started;
-        }
-        return AwaitBoard(harness_);
-    }
-
-    // Until the game has slept for input a while: it has handled and
-    // shown everything.
-    bool AwaitAsleep() {
-        const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
-        while (WaitingFor(Page()) < kAsleep) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
-
     // Composes red in slot 1 of the first row by keys: an input the
     // game answers at once.
     testing::AssertionResult PlaceRedByKeys() {
@@ -92,8 +59,6 @@ protected:
         return shown ? testing::AssertionSuccess()
                      : testing::AssertionFailure() << "slot 1 does not show red";
     }
-
-    Harness harness_;
 };
 
 // --- Scaling ------------------------------------------------------------

@@ -7,6 +7,8 @@
 // CORPUS_DIR/game/: event scripts (event_script.h) that win and lose by
 // keys and by mouse, click everywhere, hold several keys at once, start
 // new games and send every event type.
+// CORPUS_DIR/saved_game/: the page's kept game (saved_game.h) as it is
+// written in every kind of state, and damaged as storage may hold it.
 // The pictures are drawn with the unit tests' picture helpers and written
 // with libpng and SDL_SaveBMP; the scripts take every position from the
 // board geometry. Existing files of the same names are replaced.
@@ -355,15 +357,37 @@ int main(int argc, char** argv) {
         {"new_games", NewGames()},
         {"every_event_type", EveryEventType()},
     };
+    const struct {
+        const char* name;
+        const char* text;
+    } saved_game_seeds[] = {
+        {"new_game", "zorvik1:3517:1:0000::playing"},
+        {"first_row_composed", "zorvik1:3517:2:0602::playing"},
+        {"two_rows", "zorvik1:3517:6:3516:3157,2288:playing"},
+        {"nine_rows", "zorvik1:3517:1:1000:1111,2222,3333,4444,5555,6666,7777,8888,7153:playing"},
+        {"won_first_row", "zorvik1:3517:4:0000:3517:won"},
+        {"won_tenth_row",
+         "zorvik1:3517:7:0000:1111,2222,3333,4444,5555,6666,7777,8888,7153,3517:won"},
+        {"lost", "zorvik1:3517:3:0000:1111,2222,3333,4444,5555,6666,7777,8888,7153,3571:lost"},
+        {"win_before_the_last_row", "zorvik1:3517:3:0000:3517,2288:won"},
+        {"cut_short", "zorvik1:3517:6:3516:3157,22"},
+        {"another_sites_data", "{\"guesses\":[\"crane\"],\"solution\":\"cigar\"}"},
+    };
+    const std::string saved_game_dir = std::string(argv[2]) + "/saved_game/";
     std::error_code ignored;
     std::filesystem::create_directories(font_dir, ignored);
     std::filesystem::create_directories(game_dir, ignored);
+    std::filesystem::create_directories(saved_game_dir, ignored);
     bool written = true;
     for (const auto& seed : font_seeds) {
         written = !seed.seed.empty() && WriteFile(font_dir + seed.name, seed.seed) && written;
     }
     for (const auto& seed : game_seeds) {
         written = WriteFile(game_dir + seed.name, seed.script.bytes) && written;
+    }
+    for (const auto& seed : saved_game_seeds) {
+        const std::string text = seed.text;
+        written = WriteFile(saved_game_dir + seed.name, Bytes(text.begin(), text.end())) && written;
     }
     if (!written) {
         std::fprintf(stderr, "could not write every seed under %s\n", argv[2]);

@@ -18,7 +18,7 @@ build="${2:-$(cd "$here/../.." && pwd)/build-fuzz}"
 
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     >/dev/null
-cmake --build "$build" -j"$(nproc)" --target font_fuzzer game_fuzzer
+cmake --build "$build" -j"$(nproc)" --target font_fuzzer game_fuzzer saved_game_fuzzer
 
 # A picture file may claim any size; a surface too large to allocate is a
 # failed load (SDL_image returns null), not a crash of the target.
@@ -30,16 +30,21 @@ fuzz() {
     local target="$1" scratch="$build/corpus/$1" findings="$build/findings/$1" max_len
     # -close_fd_mask=1: the game's console lines would only slow it down.
     # -max_len: room for the largest seed (the real font picture; a script
-    # of some 1,700 steps). -timeout: an input that runs 10 s is a hang.
-    max_len=$([ "$target" = font ] && echo 16384 || echo 8192)
+    # of some 1,700 steps), and for a kept game past its length limit.
+    # -timeout: an input that runs 10 s is a hang.
+    case "$target" in
+        font) max_len=16384 ;;
+        saved_game) max_len=256 ;;
+        *) max_len=8192 ;;
+    esac
     "$build/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
         -close_fd_mask=1 -max_len="$max_len" -timeout=10 -artifact_prefix="$findings/" \
         "$scratch" 2>"$build/${target}.log"
 }
 
-# Each target has one process and its own seconds, so the two run side by
-# side: on two cores or more they take the wall time of one.
-targets=(font game)
+# Each target has one process and its own seconds, so they run side by
+# side: on three cores or more they take the wall time of one.
+targets=(font game saved_game)
 declare -A pids=()
 for target in "${targets[@]}"; do
     rm -rf "$build/corpus/$target" "$build/findings/$target"
