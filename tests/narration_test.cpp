@@ -145,15 +145,15 @@ TEST(Narrate, TellsAResumedGameWithItsWholeState) {
     narration.rows.guesses[0] = kSecret;
     narration.rows.counts[0] = {4, 0};
     Sentence sentence;
-    Narrate(Won(9), Won(9), {NarratedInput::kResumed}, narration, sentence);
+    Narrate(EnglishPhrasebook(), Won(9), Won(9), {NarratedInput::kResumed}, narration, sentence);
     EXPECT_EQ(std::string(sentence.data()),
               "Game resumed. Chosen colour: yellow. You win in 1 row."
               " Row 1: red, green, blue, yellow. 4 black.");
-    Narrate(Won(9), Won(9), kPlay, narration, sentence);
+    Narrate(EnglishPhrasebook(), Won(9), Won(9), kPlay, narration, sentence);
     EXPECT_EQ(std::string(sentence.data()), "The game is over. Press n for a new game.");
 
     Narration playing{};
-    Narrate(Composing(10, 2, {0, 0, 3, 0}), Composing(10, 2, {0, 0, 3, 0}),
+    Narrate(EnglishPhrasebook(), Composing(10, 2, {0, 0, 3, 0}), Composing(10, 2, {0, 0, 3, 0}),
             {NarratedInput::kResumed}, playing, sentence);
     EXPECT_EQ(std::string(sentence.data()),
               "Game resumed. Chosen colour: white. Row 1, now: empty, empty, red, empty.");
