@@ -8,9 +8,9 @@
 // English text is the key's own tail, past the context and EOT, so that
 // the program holds each text once.
 #define N_(context, english) \
-    PhraseSource{context "\004" english, context "\004" english + sizeof(context), nullptr}
+    PhraseSource{context "\004" english, &(context "\004" english)[sizeof(context)], nullptr}
 #define NP_(context, english, plural) \
-    PhraseSource{context "\004" english, context "\004" english + sizeof(context), plural}
+    PhraseSource{context "\004" english, &(context "\004" english)[sizeof(context)], plural}
 
 namespace {
 
