@@ -1,11 +1,12 @@
 // The narration in every language of po/: the desktop's catalog (the
 // build's compiled catalogs, chosen as gettext chooses, with LANGUAGE
-// over C.UTF-8, which glibc always has) filling the phrasebook, and the
-// sentences of a won and a lost game told with it.
+// over a German locale the test makes itself) filling the phrasebook, and
+// the sentences of a won and a lost game told with it.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,34 @@ private:
     std::optional<std::string> old_;
 };
 
+// A locale other than C, in which gettext takes LANGUAGE: German, made
+// once by localedef into a scratch folder that LOCPATH names for the rest
+// of the run, as the machine may have generated none. C.UTF-8 will not
+// do everywhere: Debian 12's glibc (2.36) takes LANGUAGE there, Debian
+// 13's and testing's take it for C and ignore LANGUAGE. Empty when
+// localedef could not make it.
+const char* GermanLocale() {
+    static const std::string made = [] {
+        char folder[] = "/tmp/zorvik-locale-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            return std::string();
+        }
+        const std::string locale = std::string(folder) + "/de_DE.UTF-8";
+        // localedef exits with 1 on warnings about its source; the folder tells.
+        const std::string command = std::string(ZORVIK_LOCALEDEF) + " -i de_DE -f UTF-8 " +
+                                    locale + " >/dev/null 2>&1";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+        if (!std::filesystem::exists(locale + "/LC_MESSAGES")) {
+            return std::string();
+        }
+        setenv("LOCPATH", folder, 1);
+        static std::string made_folder = folder;
+        std::atexit([] { std::filesystem::remove_all(made_folder); });
+        return std::string("de_DE.UTF-8");
+    }();
+    return made.c_str();
+}
+
 const char* FromCatalog(const PhraseSource& source, int count, void*) {
     return CatalogText(source.key, source.english_plural, count);
 }
@@ -58,7 +87,7 @@ Phrasebook PhrasebookFor(const char* locale, const char* language) {
     return book;
 }
 
-Phrasebook PhrasebookFor(const char* language) { return PhrasebookFor("C.UTF-8", language); }
+Phrasebook PhrasebookFor(const char* language) { return PhrasebookFor(GermanLocale(), language); }
 
 struct GameStep {
     GameState before;
@@ -190,6 +219,7 @@ bool MayMatchEnglish(Phrase phrase) {
 }  // namespace
 
 TEST(NarrateLanguages, TellsAWonAndALostGameInEachLanguage) {
+    ASSERT_STRNE(GermanLocale(), "") << "localedef could not make de_DE.UTF-8";
     for (const LanguageCase& test : kLanguageCases) {
         const Phrasebook book = PhrasebookFor(test.language);
         EXPECT_STREQ(book.language.data(), test.tag) << test.language;
@@ -204,8 +234,9 @@ TEST(NarrateLanguages, TellsAWonAndALostGameInEachLanguage) {
 // Every message of every language is in its catalog, at every count, and
 // a sentence is never the English one.
 TEST(NarrateLanguages, EveryMessageIsTranslated) {
+    ASSERT_STRNE(GermanLocale(), "") << "localedef could not make de_DE.UTF-8";
     for (const char* language : kLanguages) {
-        const ScopedVariable all("LC_ALL", "C.UTF-8");
+        const ScopedVariable all("LC_ALL", GermanLocale());
         const ScopedVariable languages("LANGUAGE", language);
         EXPECT_STRNE(OpenCatalog(ZORVIK_CATALOG_DIR), "en") << language;
         for (int index = 0; index < kPhraseCount; ++index) {
@@ -276,8 +307,9 @@ TEST(NarrateLanguages, TheLanguageIsChosenAsGettextChoosesIt) {
         const char* new_game;
     };
     const ChoiceCase cases[] = {
-        {"C.UTF-8", "sv", "en", "New game: ten rows to find four pegs of eight colours."},
-        {"C.UTF-8", "sv:it", "it", "Nuova partita: dieci righe per trovare quattro pioli di otto colori."},
+        {GermanLocale(), "sv", "en", "New game: ten rows to find four pegs of eight colours."},
+        {GermanLocale(), "sv:it", "it", "Nuova partita: dieci righe per trovare quattro pioli di otto colori."},
+        {GermanLocale(), nullptr, "de", "Neues Spiel: zehn Reihen, um vier Stecker in acht Farben zu finden."},
         {"C", "de", "en", "New game: ten rows to find four pegs of eight colours."},
         {"xx_YY.UTF-8", "de", "en", "New game: ten rows to find four pegs of eight colours."},
         {"C.UTF-8", nullptr, "en", "New game: ten rows to find four pegs of eight colours."},
