@@ -249,9 +249,10 @@ web_run() {
     bash "$root/tools/build-web.sh" "$root/build-web"
     (
         export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site" ZORVIK_EXPECT_SDL=emscripten
-        # Orca's own test (label screen-reader) is left out: what Orca says at
-        # the page's load still depends on its timing (docs/TESTING.md).
-        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web' -LE screen-reader
+        # Orca's own test carries the label screen-reader alone, and is left
+        # out: what Orca says at the page's load still depends on its timing
+        # (docs/TESTING.md).
+        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
         show_loaded_sdl
         # The same plays in the other engines: Gecko through WebDriver BiDi,
         # WebKit through WebKitWebDriver (on an Xvfb server of its own). A
