@@ -412,18 +412,6 @@ std::optional<json> FindMessage(const AccessibilityTree& tree) {
     return std::nullopt;
 }
 
-// How the keys work: a polite live region that is not atomic (which the
-// page's message is), a paragraph.
-std::optional<json> FindKeys(const AccessibilityTree& tree) {
-    for (const auto& [id, node] : tree.nodes) {
-        if (ValueOf(node, "role") == "paragraph" && HasProperty(node, "live", "polite") &&
-            !HasProperty(node, "atomic", true)) {
-            return std::optional<json>(std::in_place, node);
-        }
-    }
-    return std::nullopt;
-}
-
 // The text a node's static texts hold, in order.
 std::string TextOf(const AccessibilityTree& tree, const json& node) {
     if (ValueOf(node, "role") == "StaticText") {
@@ -562,31 +550,31 @@ std::optional<json> AncestorWith(const AccessibilityTree& tree, const json& node
     return std::nullopt;
 }
 
-// The board as a screen reader finds it: one application, named Zorvik
-// Mind and holding the focus, whose content is the canvas, a picture
-// named Board (a screen reader keeps the keys for an application with a
-// child to read); how the keys work in a live region of its own, said as
-// the game starts.
-TEST_F(WebPageAccessibilityTest, TheBoardIsAFocusedApplicationAndItsKeysAreSaid) {
+// The board as a screen reader finds it: the canvas an application named
+// Board, and within it the focus, the game's application, named Zorvik
+// Mind, described by its keys and holding them as its content (a screen
+// reader keeps the keys for an application with a child to read, and
+// announces the focus moving into the canvas's application).
+TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     ASSERT_TRUE(OpenGame());
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
     ASSERT_TRUE(tree) << Page().error;
     const std::optional<json> board = FindNodeWith(*tree, "application", "focused", true);
     ASSERT_TRUE(board) << "no focused application in the accessibility tree";
     EXPECT_EQ(ValueOf(*board, "name"), "Zorvik Mind");
-    EXPECT_FALSE(AncestorWith(*tree, *board, "application")) << "an application in another";
-    const std::optional<json> canvas = FindNode(*tree, "image", "Board");
-    ASSERT_TRUE(canvas) << "no picture named Board";
-    const std::optional<json> holder = AncestorWith(*tree, *canvas, "application");
-    ASSERT_TRUE(holder) << "the picture is in no application";
-    EXPECT_EQ(holder->value("nodeId", ""), board->value("nodeId", ""));
-    const std::optional<json> keys = FindKeys(*tree);
-    ASSERT_TRUE(keys) << "no live region for the keys";
-    const std::string said = TextOf(*tree, *keys);
-    for (const char* part : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
+    const std::string description = ValueOf(*board, "description");
+    const std::string content = TextOf(*tree, *board);
+    for (const char* keys : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
                              "Return submits", "r says", "n starts a new game", "Escape quits"}) {
-        EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
+        EXPECT_NE(description.find(keys), std::string::npos) << keys << " in: " << description;
+        EXPECT_NE(content.find(keys), std::string::npos) << keys << " in: " << content;
     }
+    const std::optional<json> canvas = AncestorWith(*tree, *board, "application");
+    ASSERT_TRUE(canvas) << "the focus is in no other application";
+    // A name of its own, so that a screen reader announcing both
+    // applications says neither name twice.
+    EXPECT_EQ(ValueOf(*canvas, "name"), "Board");
+    EXPECT_EQ(ValueOf(*canvas, "description"), "");
     // The end's and the failures' texts go into a live region there from
     // the start, which the screen reader reads out; no status role, which
     // a screen reader reading the page names even when it is empty.
@@ -738,8 +726,8 @@ bool Fetched(Browser& browser, const std::string& file) {
 }
 
 // A browser whose first language is French (with a region: fr-CA): the
-// page in French, its document's language fr, its keys said in French
-// and a row logged in French; only the French catalog fetched.
+// page in French, its document's language fr, the canvas described in
+// French and a row logged in French; only the French catalog fetched.
 TEST_F(WebPageAccessibilityTest, ABrowserInFrenchPlaysInFrench) {
     ASSERT_TRUE(SetLanguages(Page(), "fr-CA,fr;q=0.9,en;q=0.8")) << Page().error;
     ASSERT_TRUE(OpenGame());
@@ -749,10 +737,11 @@ TEST_F(WebPageAccessibilityTest, ABrowserInFrenchPlaysInFrench) {
               "Nouvelle partie : dix rangées pour trouver quatre pions parmi huit couleurs.");
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
     ASSERT_TRUE(tree) << Page().error;
-    const std::optional<json> keys = FindKeys(*tree);
-    ASSERT_TRUE(keys);
-    EXPECT_NE(TextOf(*tree, *keys).find("Entrée valide une rangée complète"), std::string::npos)
-        << TextOf(*tree, *keys);
+    const std::optional<json> canvas = FindNode(*tree, "application", "Zorvik Mind");
+    ASSERT_TRUE(canvas);
+    EXPECT_NE(ValueOf(*canvas, "description").find("Entrée valide une rangée complète"),
+              std::string::npos)
+        << ValueOf(*canvas, "description");
     const Code guess{3, 4, 6, 5};
     Score score{};
     ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, guess, score));
