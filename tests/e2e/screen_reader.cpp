@@ -75,15 +75,23 @@ std::string Heard(const std::string& ssml) {
 
 std::string OrcaLogPath(const std::string& folder) { return folder + "/orca-debug.log"; }
 
-// Orca in a process namespace of its own, where it sees no other Orca of
-// the user (it looks for them by name) and kills none; a user namespace
-// too where the test is not root.
+// Mounts the namespace's own /proc, then runs its arguments. /proc's
+// mount is made private first, so that the new one stays in the
+// namespace: unshare's --mount-proc makes the whole tree private, which
+// fails in a chroot (a Debian root's), where / is no mount point.
+constexpr const char* kOwnProc =
+    "mount --make-private /proc && mount -t proc proc /proc && exec \"$@\"";
+
+// Orca in a process namespace of its own, with a /proc of its own, where
+// it sees no other Orca of the user (it looks for them by name) and kills
+// none; a user namespace too where the test is not root.
 std::vector<std::string> OrcaCommand(const std::string& folder) {
     std::vector<std::string> argv{ZORVIK_UNSHARE};
     if (geteuid() != 0) {
         argv.insert(argv.end(), {"--user", "--map-current-user"});
     }
-    argv.insert(argv.end(), {"--pid", "--fork", "--kill-child", "--mount-proc", ZORVIK_ORCA, "-u",
+    argv.insert(argv.end(), {"--pid", "--fork", "--kill-child", "--mount", "--propagation",
+                             "unchanged", "/bin/sh", "-c", kOwnProc, "sh", ZORVIK_ORCA, "-u",
                              folder + "/orca", "--debug-file", OrcaLogPath(folder)});
     return argv;
 }

@@ -187,9 +187,13 @@ TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
     ASSERT_TRUE(AwaitSpoken(*reader_, kNewGame, 0, false, kLoadTimeout))
         << "the game never started:\n" << Listed(Spoken(*reader_)) << Modes();
     const std::vector<std::string> load = AwaitQuiet();
-    const auto keys = std::find_if(load.begin(), load.end(), [](const std::string& text) {
-        return text.rfind(kKeysStart, 0) == 0;
+    // Orca 43 says the keys as a sentence of their own, after the name and
+    // role; Orca 48 says the name and the keys as one, without the role.
+    const std::string named_keys = std::string(kBoardName) + " " + kKeysStart;
+    const auto keys = std::find_if(load.begin(), load.end(), [&](const std::string& text) {
+        return text.rfind(kKeysStart, 0) == 0 || text.rfind(named_keys, 0) == 0;
     });
+    const bool keys_named = keys != load.end() && keys->rfind(named_keys, 0) == 0;
     // The board by name and role, then its keys, each once: the game's
     // application, which holds the focus within the canvas's ("Board"),
     // which Orca may announce before it. Orca 43 in Firefox, in some
@@ -200,18 +204,19 @@ TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
     const std::string game = std::string(kBoardName) + " " + kBoardRole;
     const std::string canvas = std::string(kCanvasName) + " " + kBoardRole;
     EXPECT_LE(CountFrom(load, 0, canvas), 1u) << Listed(load);
+    const std::size_t namings = CountFrom(load, 0, game) + (keys_named ? 1u : 0u);
     if (GetParam().engine == Engine::kChromium) {
-        EXPECT_EQ(CountFrom(load, 0, game), 1u) << Listed(load) << Modes();
+        EXPECT_EQ(namings, 1u) << Listed(load) << Modes();
         EXPECT_NE(keys, load.end()) << "the board's keys were not said:\n"
                                     << Listed(load) << Modes();
     } else {
-        EXPECT_LE(CountFrom(load, 0, game), 1u) << Listed(load);
-        EXPECT_GE(CountFrom(load, 0, game) + CountFrom(load, 0, canvas), 1u)
+        EXPECT_LE(namings, 1u) << Listed(load);
+        EXPECT_GE(namings + CountFrom(load, 0, canvas), 1u)
             << "the board was not announced:\n" << Listed(load) << Modes();
     }
     if (keys != load.end()) {
         EXPECT_EQ(CountFrom(load, 0, *keys), 1u) << Listed(load);
-        EXPECT_NE(std::find(load.begin(), keys, game), keys) << Listed(load);
+        EXPECT_TRUE(keys_named || std::find(load.begin(), keys, game) != keys) << Listed(load);
     }
     EXPECT_EQ(CountFrom(load, 0, kNewGame), 1u) << Listed(load);
     for (const char* empty : {"statusbar", "status bar", "log"}) {
