@@ -251,7 +251,7 @@ web_run() {
         export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site" ZORVIK_EXPECT_SDL=emscripten
         # Orca's own test carries the label screen-reader alone, and is left
         # out: what Orca says at the page's load still depends on its timing
-        # (docs/TESTING.md).
+        # in both browsers (docs/TESTING.md says how often and why).
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
         show_loaded_sdl
         # The same plays in the other engines: Gecko through WebDriver BiDi,
