@@ -112,8 +112,9 @@ normal_build() {
     else
         leave_out=(-E '^soak_memcheck$')
     fi
-    # The page's own tests (label web) run in the web stage, on the page.
-    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE web "${leave_out[@]}"
+    # The page's own tests (label web) run in the web stage, on the page;
+    # Orca's (label screen-reader) in no stage, as docs/TESTING.md says.
+    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE 'web|screen-reader' "${leave_out[@]}"
     show_loaded_sdl
 }
 
@@ -148,7 +149,7 @@ compat_run() {
     (
         export LD_LIBRARY_PATH="$folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
         export ZORVIK_EXPECT_SDL=sdl12-compat
-        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$' -LE web
+        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -E '^soak_memcheck$' -LE 'web|screen-reader'
         show_loaded_sdl
     )
 }
@@ -242,6 +243,17 @@ wayland_run() {
 # after a space.)
 other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)( |$)|LettersTest[.][A-Za-z]+/(Win|Loss)WithLetters( |$)|WebPageTest[.](IdlePage|PlaysOffline)|WebPageAgainTest|WebPageLanguageTest|WebKeepTest[.](TwoRowsReloaded|BackAndForward)|WebScreenCaseTest[.][A-Za-z]+/Desktop(1000x700At(1|15|2)|1200x1000At1)( |$)'
 
+# What a root's release plays of its own page, in its Chromium: the same
+# plays, and what its emscripten alone could change beside them: the
+# page's failures to load a file, its weight, bursts of keys and clicks
+# through its SDL's event queue, and one phone's taps. The root's
+# Chromium is the machine's release (Debian ships the same to each), so
+# the rest of the page's tests, its own code in that same browser, play
+# once, on the machine; at two cores the whole set in both roots would
+# cost some 16 minutes of the budget (docs/TESTING.md).
+# (ctest's expressions hold at most ten groups, the engines' set nine.)
+root_page_tests="$other_engine_tests|WebPageFailureTest|WebPageTest[.]WeighsAtMost200KiB|EventWaitTest[.]KeyBursts|EventWaitTest[.]ClickBursts|/Phone390x844At3 "
+
 web_run() {
     local emscripten
     emscripten="$(emcc --version | grep -oE '[0-9]+[.][0-9]+[.][0-9]+' | head -n 1)"
@@ -252,7 +264,9 @@ web_run() {
         # Orca's own test carries the label screen-reader alone, and is left
         # out: what Orca says at the page's load still depends on its timing
         # in both browsers (docs/TESTING.md says how often and why).
-        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web'
+        local only=()
+        [ "$mode" = all ] || [ "$mode" = --here ] || only=(-R "$root_page_tests")
+        ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web' "${only[@]}"
         show_loaded_sdl
         # The same plays in the other engines: Gecko through WebDriver BiDi,
         # WebKit through WebKitWebDriver (on an Xvfb server of its own). A
