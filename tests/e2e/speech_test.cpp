@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -171,6 +172,27 @@ protected:
         ASSERT_TRUE(PointAtTitle(harness_));
     }
 
+    // Presses key and holds it until the service has one more message than
+    // it had (every earlier one queued already), the game's sentence for
+    // it, then lets it go: the game reads the keys that are down when it
+    // handles a key-down, and xdotool's key-up comes a few milliseconds
+    // behind its key-down, so a key let go at once may be up again by the
+    // time the game wakes.
+    testing::AssertionResult PressUntilSaid(const std::string& key) {
+        const std::size_t before = QueuedMessages(*service_).size();
+        if (!KeyDown(harness_.input, key)) {
+            return testing::AssertionFailure() << "xdotool cannot press " << key;
+        }
+        const bool said = AwaitQueuedMessages(*service_, before + 1, kSpeechTimeout).size() > before;
+        if (!KeyUp(harness_.input, key)) {
+            return testing::AssertionFailure() << "xdotool cannot release " << key;
+        }
+        if (!said) {
+            return testing::AssertionFailure() << "the game said nothing of " << key;
+        }
+        return testing::AssertionSuccess();
+    }
+
     // The code the window reveals once the game has ended.
     std::optional<Code> RevealedCode() {
         const std::optional<Frame> ended = WaitForWindow(
@@ -199,7 +221,9 @@ TEST_F(SpeechTest, AWonGameIsSaidInOrderAndTheEndOnce) {
     // whole state, the last scored row with its four black markers.
     ASSERT_TRUE(TryToPlay(harness_, Controls::kKeys, kRowCount - static_cast<int>(turns.size()),
                           {1, 2, 3, 4}));
-    ASSERT_TRUE(KeyDown(harness_.input, "r") && KeyUp(harness_.input, "r"));
+    ASSERT_GE(AwaitQueuedMessages(*service_, expected.size() + 1, kSpeechTimeout).size(),
+              expected.size() + 1);
+    ASSERT_TRUE(PressUntilSaid("r"));
     const std::vector<QueuedMessage> after =
         AwaitQueuedMessages(*service_, expected.size() + 2, kSpeechTimeout);
     ASSERT_EQ(after.size(), expected.size() + 2);
@@ -309,11 +333,13 @@ TEST_F(SpeechTest, EverySentenceIsHeardWholeBesideAScreenReadersKeyEcho) {
     std::optional<KeyEcho> echo = OpenKeyEcho(*service_, why);
     ASSERT_TRUE(echo) << why;
     // Red, green, yellow and blue into slots 1 to 4, one key at a time,
-    // then the row submitted.
+    // then the row submitted; each key's echo kEchoDelay after it, or once
+    // the game has sent its sentence if that takes longer.
     const std::vector<std::string> keys{"s", "1", "x", "2", "d", "3", "c", "4", "Return"};
     for (const std::string& key : keys) {
-        ASSERT_TRUE(KeyDown(harness_.input, key) && KeyUp(harness_.input, key));
-        std::this_thread::sleep_for(kEchoDelay);
+        const auto pressed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(PressUntilSaid(key));
+        std::this_thread::sleep_until(pressed + kEchoDelay);
         ASSERT_TRUE(Echo(*echo, key)) << key;
         // The echo heard to its end: whatever the key made was spoken, or
         // cut off, before it.
