@@ -64,6 +64,13 @@ installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
+# Whether apt's lists, as they stand, offer the package.
+offered() {
+    local candidate
+    candidate=$(apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
+
 missing=()
 for package in "${packages[@]}"; do
     installed "$package" || missing+=("$package")
@@ -72,14 +79,21 @@ missing_optional=()
 for package in "${optional[@]}"; do
     installed "$package" || missing_optional+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
+# With every package there but the optional ones this release does not
+# have, there is nothing to do: no lists fetched, no lock taken.
+if [ ${#missing[@]} -eq 0 ]; then
+    offered_optional=0
+    for package in "${missing_optional[@]}"; do
+        ! offered "$package" || offered_optional=1
+    done
+    [ "$offered_optional" -eq 1 ] || exit 0
+fi
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update
 for package in "${missing_optional[@]}"; do
-    candidate=$(apt-cache policy "$package" | awk '$1 == "Candidate:" { print $2 }')
-    [ -z "$candidate" ] || [ "$candidate" = "(none)" ] || missing+=("$package")
+    ! offered "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] || "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
