@@ -366,15 +366,28 @@ expected_sdl() {
     esac
 }
 
+# Every process below the one given, one a line, as they stand now.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1" || true); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
 # Run on every way out of the whole command, its failure and SIGINT,
 # SIGTERM or SIGHUP included (bash runs the EXIT trap for those): ends
 # the jobs still running and the stage in the foreground, then whatever
 # still runs inside a root, and leaves nothing mounted. A root that cannot
 # be unmounted is left in place, named, rather than deleted below a mount.
 remove_roots() {
-    local release job status=0
+    local release job status=0 running=()
     for job in "${job_pids[@]}"; do kill -TERM -- "-$job" 2>/dev/null || true; done
-    pkill -TERM -P $$ 2>/dev/null || true
+    # The stage in the foreground, whole: a signal sent to this shell alone
+    # reaches none of it, and its build's compilers are make's children,
+    # not this shell's.
+    mapfile -t running < <(descendants $$)
+    [ ${#running[@]} -eq 0 ] || kill -TERM "${running[@]}" 2>/dev/null || true
     wait 2>/dev/null || true
     for release in $(other_releases); do
         bash "$root/tools/debian-root.sh" remove "$roots/$release" || status=1
