@@ -39,18 +39,6 @@ foreach(path IN LISTS FILES)
   string(APPEND listed ", '${name}'")
 endforeach()
 
-# Emscripten's file packager gives the data a random id, which only its
-# cache in the browser's database reads (a cache the page does not use):
-# an id made from the data's content instead keeps the builds the same.
-if(EXISTS "${SITE}/zorvik.js" AND EXISTS "${SITE}/zorvik.data")
-  file(SHA256 "${SITE}/zorvik.data" data_sum)
-  string(UUID data_id NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME "${data_sum}" TYPE SHA1)
-  file(READ "${SITE}/zorvik.js" script)
-  string(REGEX REPLACE "(package_uuid\"?: ?\")[0-9a-f-]+\"" "\\1${data_id}\"" script "${script}")
-  file(WRITE "${SITE}/zorvik.js" "${script}")
-  file(SHA256 "${SITE}/zorvik.js" script_sum)
-  string(REGEX REPLACE "zorvik.js [0-9a-f]+" "zorvik.js ${script_sum}" contents "${contents}")
-endif()
 string(SHA256 cache_sum "${contents}")
 string(SUBSTRING "${cache_sum}" 0 16 cache_sum)
 set(ZORVIK_CACHE "zorvik-${cache_sum}")
