@@ -33,17 +33,15 @@
 #   tools/test.sh --here      stages 1 to 6, no roots
 #   tools/test.sh --release   stages 1, 2, 3, W and 6: what stage 8 runs in its root
 #   tools/test.sh --suite     stages 1, 3 and W: what stage 9 runs in its root
-#   tools/test.sh --builds    the normal build and the web page, no test: what a
-#                             root builds while this machine's stages run
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
-    all | --here | --release | --suite | --builds) ;;
-    *) sed -n '2,37p' "$0" >&2; exit 2 ;;
+    all | --here | --release | --suite) ;;
+    *) sed -n '2,35p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,37p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,35p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -98,19 +96,14 @@ fi
 test_build_flags="-O2 -g1 -DNDEBUG"
 sanitizer_build_flags="-O1 -g1 -DNDEBUG"
 
-# The normal build, with every rig its tests need on this release.
-build_normal() {
+normal_build() {
+    stage "normal build and its tests"
     local wayland_rig=OFF
     [ -z "$(wayland_settings)" ] || wayland_rig=ON
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TESTS=ON \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$test_build_flags" \
         -DZORVIK_WAYLAND_TESTS="$wayland_rig" -DZORVIK_WEB_TESTS=ON
     cmake --build "$root/build" -j"$jobs"
-}
-
-normal_build() {
-    stage "normal build and its tests"
-    build_normal
     # A root's release builds no benchmarks and leaves out the soak under
     # memcheck: both are this machine's, for the two-core budget of CI.
     local leave_out=()
@@ -399,8 +392,8 @@ remove_roots() {
     return "$status"
 }
 
-# Makes the root of one release with its packages installed, this
-# checkout copied to /src (its build folders left out) and its builds made.
+# Makes the root of one release with its packages installed and this
+# checkout copied to /src, its build folders left out.
 prepare_root() {
     local release="$1" dir="$roots/$1"
     bash "$root/tools/debian-root.sh" remove "$dir"
@@ -408,12 +401,6 @@ prepare_root() {
     mkdir "$dir/src"
     tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$dir/src" -xf -
     bash "$root/tools/debian-root.sh" run "$dir" sh -c 'apt-get update -q && bash /src/tools/install-deps.sh'
-    # The root's builds, made now, below the priority of this machine's
-    # stages: its suite then builds nothing again. On two cores they fill
-    # the time this machine's end-to-end tests spend waiting, where they
-    # would otherwise come after them (testing's emscripten also makes its
-    # system libraries on its first build, some minutes of it).
-    bash "$root/tools/debian-root.sh" run "$dir" nice -n 10 bash /src/tools/test.sh --builds
 }
 
 run_in_release_root() {
@@ -487,12 +474,12 @@ every_stage() {
                 finish_job "root-$release"
             local times
             mapfile -t times <"$roots/$release.times"
-            timed_names+=("Debian $release root, beside: its packages and builds"
+            timed_names+=("Debian $release root, beside: its packages"
                           "Debian $release root, beside: tools/test.sh $(root_mode "$release")")
             timed_seconds+=("${times[0]}" "${times[1]}")
             sed -n "/the game loaded/p; /the stages' times/,\$p" "$roots/root-$release.log"
         else
-            timed "Debian $release root: waiting for its packages and builds" finish_job "root-$release"
+            timed "Debian $release root: waiting for its packages" finish_job "root-$release"
             timed "Debian $release root: tools/test.sh $(root_mode "$release")" \
                 run_in_release_root "$release"
         fi
@@ -521,12 +508,6 @@ here_stages() {
 timed "installing packages" bash "$root/tools/install-deps.sh"
 case "$mode" in
     all) every_stage ;;
-    --builds)
-        stage "the normal build and the web page, for the stages to come"
-        timed "the normal build" build_normal
-        timed "the web page" bash "$root/tools/build-web.sh" "$root/build-web"
-        exit 0
-        ;;
     *) here_stages ;;
 esac
 stage "every stage passed"
