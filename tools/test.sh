@@ -246,10 +246,9 @@ other_engine_tests='BrowserTest|GameWindowTest|PlayTest[.][A-Za-z]+/(Keys|Mouse)
 # What a root's release plays of its own page, in its Chromium: the same
 # plays, and what its emscripten alone could change beside them: the
 # page's failures to load a file, its weight, bursts of keys and clicks
-# through its SDL's event queue, and one phone's taps. The root's
-# Chromium is the machine's release (Debian ships the same to each), so
-# the rest of the page's tests, its own code in that same browser, play
-# once, on the machine; at two cores the whole set in both roots would
+# through its SDL's event queue, and one phone's taps. Debian keeps every
+# release on the same Chromium release, so the rest of the page's tests,
+# its own code in that same browser, play once, on the machine; at two cores the whole set in both roots would
 # cost some 16 minutes of the budget (docs/TESTING.md).
 # (ctest's expressions hold at most ten groups, the engines' set nine.)
 root_page_tests="$other_engine_tests|WebPageFailureTest|WebPageTest[.]WeighsAtMost200KiB|EventWaitTest[.]KeyBursts|EventWaitTest[.]ClickBursts|/Phone390x844At3 "
