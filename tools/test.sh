@@ -11,7 +11,8 @@
 #      classic library);
 #   W. the web page built with this release's emscripten
 #      (tools/build-web.sh, in build-web/) and the end-to-end tests once
-#      more with the game as that page in a headless Chromium;
+#      more with the game as that page in a headless Chromium, then the
+#      page read aloud by Orca in Firefox and Chromium;
 #   4. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
@@ -39,9 +40,9 @@ jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
     all | --here | --release | --suite) ;;
-    *) sed -n '2,35p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,36p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,35p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,36p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -112,8 +113,8 @@ normal_build() {
     else
         leave_out=(-E '^soak_memcheck$')
     fi
-    # The page's own tests (label web) run in the web stage, on the page;
-    # Orca's (label screen-reader) in no stage, as docs/TESTING.md says.
+    # The page's own tests (label web) and Orca's (label screen-reader)
+    # run in the web stage, on the page.
     ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE 'web|screen-reader' "${leave_out[@]}"
     show_loaded_sdl
 }
@@ -260,13 +261,18 @@ web_run() {
     bash "$root/tools/build-web.sh" "$root/build-web"
     (
         export ZORVIK_E2E_SERVER=web ZORVIK_WEB_SITE="$root/build-web/site" ZORVIK_EXPECT_SDL=emscripten
-        # Orca's own test carries the label screen-reader alone, and is left
-        # out: what Orca says at the page's load still depends on its timing
-        # in both browsers (docs/TESTING.md says how often and why).
         local only=()
         [ "$mode" = all ] || [ "$mode" = --here ] || only=(-R "$root_page_tests")
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web' "${only[@]}"
         show_loaded_sdl
+        # Orca reading the page aloud in Firefox and in Chromium, this
+        # release's Orca (Debian testing's root leaves it to the machine's
+        # and Debian 13's), on their own: a screen reader's speech follows
+        # the machine's load more than any other test's.
+        if [ "$mode" != --suite ]; then
+            stage "the page read aloud by Orca $(orca --version 2>/dev/null | head -n 1) in Firefox and Chromium"
+            ctest --test-dir "$root/build" --output-on-failure -j2 -L screen-reader
+        fi
         # The same plays in the other engines: Gecko through WebDriver BiDi,
         # WebKit through WebKitWebDriver (on an Xvfb server of its own). A
         # root's release plays its own page in its Chromium alone, for the

@@ -46,10 +46,15 @@ constexpr const char* kOnTheBoard[] = {"600", "500"};
 
 constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kKeysStart = "Break the hidden code of four coloured pegs in ten rows;";
-constexpr const char* kBoardName = "Zorvik Mind";
-constexpr const char* kCanvasName = "Board";
-// The board's role as Orca says it.
-constexpr const char* kBoardRole = "embedded.";
+// The page's applications as Orca announces them (Orca 43 ends each with
+// a full stop, Orca 48 with none): the game's, which holds the focus, and
+// around it the canvas's.
+bool IsTheGamesName(const std::string& text) {
+    return text == "Zorvik Mind embedded." || text == "Zorvik Mind embedded";
+}
+bool IsTheCanvassName(const std::string& text) {
+    return text == "Board embedded." || text == "Board embedded";
+}
 
 // A key and what the game says to it, whole or (with prefix) its start.
 struct KeySentence {
@@ -182,41 +187,31 @@ protected:
 };
 
 TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
-    // The load: the board's name and keys said, once, and the game's
+    // The load: the game's name, then the keys, each once, and the game's
     // first sentence; no empty status or log read out.
     ASSERT_TRUE(AwaitSpoken(*reader_, kNewGame, 0, false, kLoadTimeout))
         << "the game never started:\n" << Listed(Spoken(*reader_)) << Modes();
     const std::vector<std::string> load = AwaitQuiet();
-    // Orca 43 says the keys as a sentence of their own, after the name and
-    // role; Orca 48 says the name and the keys as one, without the role.
-    const std::string named_keys = std::string(kBoardName) + " " + kKeysStart;
-    const auto keys = std::find_if(load.begin(), load.end(), [&](const std::string& text) {
-        return text.rfind(kKeysStart, 0) == 0 || text.rfind(named_keys, 0) == 0;
+    // The keys, from their live region as the game starts, once, in every
+    // load; the game's name once, before them. Orca 43 in Firefox, in some
+    // loads, drops the focus moving into the game's application for the
+    // canvas's, as it lands on the canvas at the load: the game's name is
+    // then not said, a gap of Orca 43's that docs/TESTING.md records.
+    const auto keys = std::find_if(load.begin(), load.end(), [](const std::string& text) {
+        return text.rfind(kKeysStart, 0) == 0;
     });
-    const bool keys_named = keys != load.end() && keys->rfind(named_keys, 0) == 0;
-    // The board by name and role, then its keys, each once: the game's
-    // application, which holds the focus within the canvas's ("Board"),
-    // which Orca may announce before it. Orca 43 in Firefox, in some
-    // loads, announces the canvas's alone, as it lands on it at the load,
-    // and not the focus moving into the game's: neither the game's name
-    // nor its keys are then said, a gap of the page's that docs/TESTING.md
-    // records.
-    const std::string game = std::string(kBoardName) + " " + kBoardRole;
-    const std::string canvas = std::string(kCanvasName) + " " + kBoardRole;
-    EXPECT_LE(CountFrom(load, 0, canvas), 1u) << Listed(load);
-    const std::size_t namings = CountFrom(load, 0, game) + (keys_named ? 1u : 0u);
-    if (GetParam().engine == Engine::kChromium) {
-        EXPECT_EQ(namings, 1u) << Listed(load) << Modes();
-        EXPECT_NE(keys, load.end()) << "the board's keys were not said:\n"
-                                    << Listed(load) << Modes();
+    ASSERT_NE(keys, load.end()) << "the keys were not said:\n" << Listed(load) << Modes();
+    EXPECT_EQ(CountFrom(load, 0, *keys), 1u) << Listed(load);
+    const auto named = std::find_if(load.begin(), load.end(), IsTheGamesName);
+    EXPECT_LE(std::count_if(load.begin(), load.end(), IsTheGamesName), 1) << Listed(load);
+    EXPECT_LE(std::count_if(load.begin(), load.end(), IsTheCanvassName), 1) << Listed(load);
+    if (named != load.end()) {
+        EXPECT_LT(named, keys) << "the keys came before the name:\n" << Listed(load);
+    } else if (GetParam().engine == Engine::kFirefox) {
+        EXPECT_NE(std::find_if(load.begin(), keys, IsTheCanvassName), keys)
+            << "the board was not announced before its keys:\n" << Listed(load) << Modes();
     } else {
-        EXPECT_LE(namings, 1u) << Listed(load);
-        EXPECT_GE(namings + CountFrom(load, 0, canvas), 1u)
-            << "the board was not announced:\n" << Listed(load) << Modes();
-    }
-    if (keys != load.end()) {
-        EXPECT_EQ(CountFrom(load, 0, *keys), 1u) << Listed(load);
-        EXPECT_TRUE(keys_named || std::find(load.begin(), keys, game) != keys) << Listed(load);
+        ADD_FAILURE() << "the game's name was not said:\n" << Listed(load) << Modes();
     }
     EXPECT_EQ(CountFrom(load, 0, kNewGame), 1u) << Listed(load);
     for (const char* empty : {"statusbar", "status bar", "log"}) {

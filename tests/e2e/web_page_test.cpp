@@ -552,9 +552,11 @@ std::optional<json> AncestorWith(const AccessibilityTree& tree, const json& node
 
 // The board as a screen reader finds it: the canvas an application named
 // Board, and within it the focus, the game's application, named Zorvik
-// Mind, described by its keys and holding them as its content (a screen
-// reader keeps the keys for an application with a child to read, and
-// announces the focus moving into the canvas's application).
+// Mind and holding the keys as its content (a screen reader keeps the keys
+// for an application with a child to read, and announces the focus moving
+// into the canvas's application). Neither is described: the keys are said
+// from their live region as the game starts, whichever of the two the
+// screen reader announces.
 TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys) {
     ASSERT_TRUE(OpenGame());
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
@@ -562,11 +564,10 @@ TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys)
     const std::optional<json> board = FindNodeWith(*tree, "application", "focused", true);
     ASSERT_TRUE(board) << "no focused application in the accessibility tree";
     EXPECT_EQ(ValueOf(*board, "name"), "Zorvik Mind");
-    const std::string description = ValueOf(*board, "description");
+    EXPECT_EQ(ValueOf(*board, "description"), "");
     const std::string content = TextOf(*tree, *board);
     for (const char* keys : {"a, z, s, x, d, c, f and v choose", "1 to 4 put the chosen colour",
                              "Return submits", "r says", "n starts a new game", "Escape quits"}) {
-        EXPECT_NE(description.find(keys), std::string::npos) << keys << " in: " << description;
         EXPECT_NE(content.find(keys), std::string::npos) << keys << " in: " << content;
     }
     const std::optional<json> canvas = AncestorWith(*tree, *board, "application");
@@ -726,8 +727,8 @@ bool Fetched(Browser& browser, const std::string& file) {
 }
 
 // A browser whose first language is French (with a region: fr-CA): the
-// page in French, its document's language fr, the canvas described in
-// French and a row logged in French; only the French catalog fetched.
+// page in French, its document's language fr, the keys given in French
+// and a row logged in French; only the French catalog fetched.
 TEST_F(WebPageAccessibilityTest, ABrowserInFrenchPlaysInFrench) {
     ASSERT_TRUE(SetLanguages(Page(), "fr-CA,fr;q=0.9,en;q=0.8")) << Page().error;
     ASSERT_TRUE(OpenGame());
@@ -737,11 +738,10 @@ TEST_F(WebPageAccessibilityTest, ABrowserInFrenchPlaysInFrench) {
               "Nouvelle partie : dix rangées pour trouver quatre pions parmi huit couleurs.");
     const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
     ASSERT_TRUE(tree) << Page().error;
-    const std::optional<json> canvas = FindNode(*tree, "application", "Zorvik Mind");
-    ASSERT_TRUE(canvas);
-    EXPECT_NE(ValueOf(*canvas, "description").find("Entrée valide une rangée complète"),
-              std::string::npos)
-        << ValueOf(*canvas, "description");
+    const std::optional<json> board = FindNode(*tree, "application", "Zorvik Mind");
+    ASSERT_TRUE(board);
+    EXPECT_NE(TextOf(*tree, *board).find("Entrée valide une rangée complète"), std::string::npos)
+        << TextOf(*tree, *board);
     const Code guess{3, 4, 6, 5};
     Score score{};
     ASSERT_TRUE(PlayRow(harness_, Controls::kKeys, kRowCount, guess, score));
