@@ -12,7 +12,8 @@
 #   W. the web page built with this release's emscripten
 #      (tools/build-web.sh, in build-web/) and the end-to-end tests once
 #      more with the game as that page in a headless Chromium, then the
-#      page read aloud by Orca in Firefox and Chromium;
+#      page read aloud by Orca (in Firefox and Chromium on Debian 12, in
+#      Chromium elsewhere);
 #   4. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
@@ -40,9 +41,9 @@ jobs="$(nproc)"
 mode="${1:-all}"
 case "$mode" in
     all | --here | --release | --suite) ;;
-    *) sed -n '2,36p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,37p' "$0" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { sed -n '2,36p' "$0" >&2; exit 2; }
+[ $# -le 1 ] || { sed -n '2,37p' "$0" >&2; exit 2; }
 this_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")"
 
 stage() { printf '\n== %s: %s (%s)\n' "$this_release" "$1" "$(date -u +%H:%M:%S)"; }
@@ -265,13 +266,19 @@ web_run() {
         [ "$mode" = all ] || [ "$mode" = --here ] || only=(-R "$root_page_tests")
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web' "${only[@]}"
         show_loaded_sdl
-        # Orca reading the page aloud in Firefox and in Chromium, this
-        # release's Orca (Debian testing's root leaves it to the machine's
-        # and Debian 13's), on their own: a screen reader's speech follows
-        # the machine's load more than any other test's.
+        # Orca reading the page aloud, this release's Orca (Debian testing's
+        # root leaves it to the machine's and Debian 13's), on its own: a
+        # screen reader's speech follows the machine's load more than any
+        # other test's. Orca 48 (Debian 13) in Firefox, with no window
+        # manager, may never take Firefox's window for the active one and
+        # then drops every live region of the page, so it reads the page in
+        # Chromium alone there (docs/TESTING.md).
         if [ "$mode" != --suite ]; then
-            stage "the page read aloud by Orca $(orca --version 2>/dev/null | head -n 1) in Firefox and Chromium"
-            ctest --test-dir "$root/build" --output-on-failure -j2 -L screen-reader
+            local readers=Firefox,Chromium
+            [ "$this_release" = bookworm ] || readers=Chromium
+            stage "the page read aloud by Orca $(orca --version 2>/dev/null | head -n 1) in ${readers/,/ and }"
+            ctest --test-dir "$root/build" --output-on-failure -j2 -L screen-reader \
+                -R "/(${readers/,/|}) "
         fi
         # The same plays in the other engines: Gecko through WebDriver BiDi,
         # WebKit through WebKitWebDriver (on an Xvfb server of its own). A
