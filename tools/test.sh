@@ -276,7 +276,7 @@ web_run() {
         if [ "$mode" != --suite ]; then
             local readers=Firefox,Chromium
             [ "$this_release" = bookworm ] || readers=Chromium
-            stage "the page read aloud by Orca $(orca --version 2>/dev/null | head -n 1) in ${readers/,/ and }"
+            stage "the page read aloud by Orca $(orca --version 2>/dev/null | grep -oE '[0-9]+([.][0-9]+)+' | head -n 1) in ${readers/,/ and }"
             ctest --test-dir "$root/build" --output-on-failure -j2 -L screen-reader \
                 -R "/(${readers/,/|}) "
         fi
