@@ -36,14 +36,16 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # (localedef, in their own folder). orca reads the page aloud in
 # Firefox and Chromium, on a D-Bus session bus of the test's own
 # (dbus-daemon) where at-spi2-core starts the accessibility bus, in a
-# process namespace of its own (unshare, of util-linux).
+# process namespace of its own (unshare, of util-linux). git gives the
+# package's build the time of the checkout's last commit.
 test_packages=(libgtest-dev xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev
                libxtst-dev sway grim jq libwayland-dev libwayland-bin libxkbcommon-dev
                clang libclang-rt-dev valgrind libbenchmark-dev libsdl-ttf2.0-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core debootstrap
                file lintian appstream desktop-file-utils piuparts diffoscope-minimal
                emscripten optipng webp terser minify chromium python3 nlohmann-json3-dev
-               speech-dispatcher firefox-esr locales orca at-spi2-core dbus-daemon util-linux)
+               speech-dispatcher firefox-esr locales orca at-spi2-core dbus-daemon util-linux
+               git)
 # Installed where the release has them. libsdl1.2-compat is the SDL 1.2 on
 # SDL 2: on Debian 12 it goes beside the classic library, for the tests'
 # second run; on Debian 13 it is the one SDL 1.2 anyway, and Debian
