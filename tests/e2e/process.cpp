@@ -132,6 +132,12 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path);
+    file << text;
+    return static_cast<bool>(file);
+}
+
 std::optional<std::string> RunToEnd(const std::vector<std::string>& argv,
                                     const std::vector<std::string>& environment,
                                     const std::string& scratch_file,

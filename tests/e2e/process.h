@@ -49,6 +49,10 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& removed
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Writes text as the whole content of the file at path; false when it
+// could not be written.
+bool WriteFile(const std::string& path, const std::string& text);
+
 // Runs a program to its end within timeout and returns its standard
 // output, or nullopt when it could not run, timed out (it is then killed)
 // or did not exit with status 0. Its output goes through scratch_file.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -33,12 +32,6 @@ constexpr const char* kOrcaSettings = R"({
  "profiles": {"default": {"profile": ["Default", "default"]}},
  "keybindings": {}, "pronunciations": {}
 })";
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path);
-    file << text;
-    return static_cast<bool>(file);
-}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;

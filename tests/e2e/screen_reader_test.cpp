@@ -1,10 +1,11 @@
 // The page played with a real screen reader, Orca, in Firefox ESR and in
 // Chromium, each shown on an X server of the test's own (a headless
 // browser keeps its accessibility tree off the desktop's bus), with real
-// key events and no screen reader command: at load the board's name and
-// keys are said once, and nothing twice; then a row, the whole state
-// asked for twice with r r, and a new game, each sentence heard once per
-// key. What Orca said is read off its speech service's log.
+// key events and no screen reader command. The player opens the game
+// from a link, as Orca already reads the browser: at load the board's
+// name and keys are said once, and nothing twice; then a row, the whole
+// state asked for twice with r r, and a new game, each sentence heard once
+// per key. What Orca said is read off its speech service's log.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -43,6 +44,14 @@ constexpr int kScreenHeight = 800;
 // inactive and active again, and Orca then leaves its focus mode) may be
 // used with no window manager.
 constexpr const char* kOnTheBoard[] = {"600", "500"};
+
+// The page the browser opens first, beside the game's: a link to the
+// game, which the player follows once Orca has read the page out.
+constexpr const char* kStartPage = "start.html";
+constexpr const char* kStartPageText =
+    "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Games</title></head>"
+    "<body><a href=\"index.html\">Zorvik Mind</a></body></html>\n";
+constexpr const char* kStartPageLoaded = "Finished loading Games.";
 
 constexpr const char* kNewGame = "New game: ten rows to find four pegs of eight colours.";
 constexpr const char* kKeysStart = "Break the hidden code of four coloured pegs in ten rows;";
@@ -102,6 +111,24 @@ std::string Listed(const std::vector<std::string>& texts, std::size_t from = 0) 
     return list;
 }
 
+// A folder to serve: the site's files, each a link to the built one, and
+// the start page. Empty when it cannot be written.
+std::string SiteWithAStartPage(const std::string& site, const std::string& scratch) {
+    const std::filesystem::path folder = scratch + "/site";
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    for (const auto& entry : std::filesystem::directory_iterator(site, error)) {
+        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename(), error);
+        if (error) {
+            return "";
+        }
+    }
+    if (error || !WriteFile((folder / kStartPage).string(), kStartPageText)) {
+        return "";
+    }
+    return folder.string();
+}
+
 struct EngineCase {
     const char* name;
     Engine engine;
@@ -129,10 +156,12 @@ protected:
         ASSERT_TRUE(x_server_) << "no X server";
         reader_ = StartScreenReader(scratch_ + "/reader", x_server_->display, why);
         ASSERT_TRUE(reader_) << why;
-        web_server_ = StartWebServer(WebSiteFolder(), scratch_, why);
+        const std::string site = SiteWithAStartPage(WebSiteFolder(), scratch_);
+        ASSERT_FALSE(site.empty()) << "cannot write the site to serve in " << scratch_;
+        web_server_ = StartWebServer(site, scratch_, why);
         ASSERT_TRUE(web_server_) << why;
-        const std::vector<std::string> command =
-            ShownBrowserCommand(GetParam().engine, scratch_ + "/profile", web_server_->url);
+        const std::vector<std::string> command = ShownBrowserCommand(
+            GetParam().engine, scratch_ + "/profile", web_server_->url + kStartPage);
         ASSERT_FALSE(command.empty()) << "cannot write the browser's profile";
         browser_ = Spawn({command, SessionEnvironment(*reader_, x_server_->display), scratch_,
                           scratch_ + "/browser.out", scratch_ + "/browser.err"});
@@ -187,41 +216,40 @@ protected:
 };
 
 TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
+    // The start page read out, its link followed with the pointer on where
+    // the board will be, as a player's would stay.
+    ASSERT_TRUE(AwaitSpoken(*reader_, kStartPageLoaded, 0, false, kLoadTimeout))
+        << "the start page was not read:\n" << Listed(Spoken(*reader_)) << Modes();
+    const std::size_t opened = AwaitQuiet().size();
+    ASSERT_TRUE(Xdotool(input_, {"mousemove", kOnTheBoard[0], kOnTheBoard[1]}));
+    for (const char* key : {"Tab", "Return"}) {
+        ASSERT_TRUE(KeyDown(input_, key) && KeyUp(input_, key));
+    }
+
     // The load: the game's name, then the keys, each once, and the game's
     // first sentence; no empty status or log read out.
-    ASSERT_TRUE(AwaitSpoken(*reader_, kNewGame, 0, false, kLoadTimeout))
-        << "the game never started:\n" << Listed(Spoken(*reader_)) << Modes();
-    const std::vector<std::string> load = AwaitQuiet();
-    // The keys, from their live region as the game starts, once, in every
-    // load; the game's name once, before them. Orca 43 in Firefox, in some
-    // loads, drops the focus moving into the game's application for the
-    // canvas's, as it lands on the canvas at the load: the game's name is
-    // then not said, a gap of Orca 43's that docs/TESTING.md records.
+    ASSERT_TRUE(AwaitSpoken(*reader_, kNewGame, opened, false, kLoadTimeout))
+        << "the game never started:\n" << Listed(Spoken(*reader_), opened) << Modes();
+    const std::vector<std::string> spoken = AwaitQuiet();
+    const std::vector<std::string> load(spoken.begin() + static_cast<std::ptrdiff_t>(opened),
+                                        spoken.end());
     const auto keys = std::find_if(load.begin(), load.end(), [](const std::string& text) {
         return text.rfind(kKeysStart, 0) == 0;
     });
     ASSERT_NE(keys, load.end()) << "the keys were not said:\n" << Listed(load) << Modes();
     EXPECT_EQ(CountFrom(load, 0, *keys), 1u) << Listed(load);
-    const auto named = std::find_if(load.begin(), load.end(), IsTheGamesName);
-    EXPECT_LE(std::count_if(load.begin(), load.end(), IsTheGamesName), 1) << Listed(load);
+    EXPECT_EQ(std::count_if(load.begin(), keys, IsTheGamesName), 1)
+        << "the game's name not said once before its keys:\n" << Listed(load) << Modes();
+    EXPECT_EQ(std::count_if(load.begin(), load.end(), IsTheGamesName), 1) << Listed(load);
     EXPECT_LE(std::count_if(load.begin(), load.end(), IsTheCanvassName), 1) << Listed(load);
-    if (named != load.end()) {
-        EXPECT_LT(named, keys) << "the keys came before the name:\n" << Listed(load);
-    } else if (GetParam().engine == Engine::kFirefox) {
-        EXPECT_NE(std::find_if(load.begin(), keys, IsTheCanvassName), keys)
-            << "the board was not announced before its keys:\n" << Listed(load) << Modes();
-    } else {
-        ADD_FAILURE() << "the game's name was not said:\n" << Listed(load) << Modes();
-    }
     EXPECT_EQ(CountFrom(load, 0, kNewGame), 1u) << Listed(load);
     for (const char* empty : {"statusbar", "status bar", "log"}) {
         EXPECT_EQ(CountFrom(load, 0, empty), 0u) << empty << " in:\n" << Listed(load);
     }
 
-    // The play, with the pointer on the board and no Orca command: each
-    // key's sentence heard, after the key, before the next key.
-    ASSERT_TRUE(Xdotool(input_, {"mousemove", kOnTheBoard[0], kOnTheBoard[1]}));
-    const std::size_t start = load.size();
+    // The play, with no Orca command: each key's sentence heard, after the
+    // key, before the next key.
+    const std::size_t start = spoken.size();
     std::size_t after = start;
     for (const KeySentence& step : kPlay) {
         ASSERT_TRUE(KeyDown(input_, step.key) && KeyUp(input_, step.key));

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -36,12 +35,6 @@ std::string LogPath(const SpeechService& service) {
 }
 
 std::string VoiceLogPath(const std::string& folder) { return folder + "/voice.log"; }
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path);
-    file << text;
-    return static_cast<bool>(file);
-}
 
 // The generic module's configuration: its "synthesis" a shell command,
 // which needs no sound card, given the text as one quoted word, whole:
