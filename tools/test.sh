@@ -266,19 +266,13 @@ web_run() {
         [ "$mode" = all ] || [ "$mode" = --here ] || only=(-R "$root_page_tests")
         ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L 'e2e|web' "${only[@]}"
         show_loaded_sdl
-        # Orca reading the page aloud, this release's Orca (Debian testing's
-        # root leaves it to the machine's and Debian 13's), on its own: a
-        # screen reader's speech follows the machine's load more than any
-        # other test's. Orca 48 (Debian 13) in Firefox, with no window
-        # manager, may never take Firefox's window for the active one and
-        # then drops every live region of the page, so it reads the page in
-        # Chromium alone there (docs/TESTING.md).
+        # Orca reading the page aloud in Firefox and Chromium, this
+        # release's Orca (Debian testing's root leaves it to the machine's
+        # and Debian 13's), on its own: a screen reader's speech follows the
+        # machine's load more than any other test's.
         if [ "$mode" != --suite ]; then
-            local readers=Firefox,Chromium
-            [ "$this_release" = bookworm ] || readers=Chromium
-            stage "the page read aloud by Orca $(orca --version 2>/dev/null | grep -oE '[0-9]+([.][0-9]+)+' | head -n 1) in ${readers/,/ and }"
-            ctest --test-dir "$root/build" --output-on-failure -j2 -L screen-reader \
-                -R "/(${readers/,/|}) "
+            stage "the page read aloud by Orca $(orca --version 2>/dev/null | grep -oE '[0-9]+([.][0-9]+)+' | head -n 1) in Firefox and Chromium"
+            ctest --test-dir "$root/build" --output-on-failure -j2 -L screen-reader
         fi
         # The same plays in the other engines: Gecko through WebDriver BiDi,
         # WebKit through WebKitWebDriver (on an Xvfb server of its own). A
