@@ -12,8 +12,8 @@
 #   W. the web page built with this release's emscripten
 #      (tools/build-web.sh, in build-web/) and the end-to-end tests once
 #      more with the game as that page in a headless Chromium, then the
-#      page read aloud by Orca (in Firefox and Chromium on Debian 12, in
-#      Chromium elsewhere);
+#      page read aloud by Orca in Firefox and Chromium (not in Debian
+#      testing's root, stage 9);
 #   4. the same suite built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, in build-asan/;
 #   5. each fuzz target for FUZZ_SECONDS seconds (default 60), in build-fuzz/;
