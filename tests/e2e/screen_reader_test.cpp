@@ -2,10 +2,12 @@
 // Chromium, each shown on an X server of the test's own (a headless
 // browser keeps its accessibility tree off the desktop's bus), with real
 // key events and no screen reader command. The player opens the game
-// from a link, as Orca already reads the browser: at load the board's
-// name and keys are said once, and nothing twice; then a row, the whole
-// state asked for twice with r r, and a new game, each sentence heard once
-// per key. What Orca said is read off its speech service's log.
+// from a link, as Orca already reads the browser, once as the game comes
+// and once with its code late, as over a slow network, so that the page
+// has loaded long before the game starts. At load the board's name and
+// keys are said once, and nothing twice; then a row, the whole state asked
+// for twice with r r, and a new game, each sentence heard once per key.
+// What Orca said is read off its speech service's log.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -129,14 +131,22 @@ std::string SiteWithAStartPage(const std::string& site, const std::string& scrat
     return folder.string();
 }
 
-struct EngineCase {
+// How long the game's code takes to come, in the cases where it comes
+// late: as on a slow network or machine, long after the page has loaded
+// and Orca has begun to read it.
+constexpr std::chrono::milliseconds kLateGame{5000};
+constexpr const char* kGamesCode = "zorvik.wasm";
+
+// A browser, and whether the game starts at once or after the page's load.
+struct ReaderCase {
     const char* name;
     Engine engine;
+    bool game_late;
 };
 
-void PrintTo(const EngineCase& engine, std::ostream* out) { *out << engine.name; }
+void PrintTo(const ReaderCase& reader_case, std::ostream* out) { *out << reader_case.name; }
 
-class ScreenReaderTest : public testing::TestWithParam<EngineCase> {
+class ScreenReaderTest : public testing::TestWithParam<ReaderCase> {
 protected:
     void SetUp() override {
         if (const std::string reason = ScreenReaderReasonToSkip(); !reason.empty()) {
@@ -158,7 +168,9 @@ protected:
         ASSERT_TRUE(reader_) << why;
         const std::string site = SiteWithAStartPage(WebSiteFolder(), scratch_);
         ASSERT_FALSE(site.empty()) << "cannot write the site to serve in " << scratch_;
-        web_server_ = StartWebServer(site, scratch_, why);
+        web_server_ = GetParam().game_late
+                          ? StartWebServerWithALateFile(site, scratch_, {kGamesCode, kLateGame}, why)
+                          : StartWebServer(site, scratch_, why);
         ASSERT_TRUE(web_server_) << why;
         const std::vector<std::string> command = ShownBrowserCommand(
             GetParam().engine, scratch_ + "/profile", web_server_->url + kStartPage);
@@ -233,6 +245,8 @@ TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
     const std::vector<std::string> spoken = AwaitQuiet();
     const std::vector<std::string> load(spoken.begin() + static_cast<std::ptrdiff_t>(opened),
                                         spoken.end());
+    // In the test's report (--gtest_output=xml), for the testing guide's table.
+    RecordProperty("said_at_load", Listed(load));
     const auto keys = std::find_if(load.begin(), load.end(), [](const std::string& text) {
         return text.rfind(kKeysStart, 0) == 0;
     });
@@ -274,9 +288,11 @@ TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, ScreenReaderTest,
-                         testing::Values(EngineCase{"Firefox", Engine::kFirefox},
-                                         EngineCase{"Chromium", Engine::kChromium}),
-                         [](const testing::TestParamInfo<EngineCase>& info) {
+                         testing::Values(ReaderCase{"Firefox", Engine::kFirefox, false},
+                                         ReaderCase{"Chromium", Engine::kChromium, false},
+                                         ReaderCase{"FirefoxGameLate", Engine::kFirefox, true},
+                                         ReaderCase{"ChromiumGameLate", Engine::kChromium, true}),
+                         [](const testing::TestParamInfo<ReaderCase>& info) {
                              return std::string(info.param.name);
                          });
 

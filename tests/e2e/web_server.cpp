@@ -3,6 +3,7 @@
 #include <csignal>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "process.h"
 #include "waits.h"
@@ -17,20 +18,13 @@ constexpr const char* kLoopback = "127.0.0.1";
 // Port 0: the system picks a free one, which the server's first line names.
 constexpr const char* kAnyFreePort = "0";
 
-}  // namespace
-
-std::optional<WebServer> StartWebServer(const std::string& folder, const std::string& scratch,
-                                        std::string& why) {
+// Runs the server's command and returns once it says where it listens.
+std::optional<WebServer> Serve(const std::vector<std::string>& command, const std::string& scratch,
+                               std::string& why) {
     const std::string out_path = scratch + "/web_server.out";
     const std::string err_path = scratch + "/web_server.err";
-    // -u: the line that names the port is written at once, not when a buffer fills.
     const std::optional<pid_t> pid =
-        Spawn({{ZORVIK_PYTHON3, "-u", "-m", "http.server", kAnyFreePort, "--bind", kLoopback,
-                "--directory", folder},
-               EnvironmentWith({}, {}),
-               "",
-               out_path,
-               err_path});
+        Spawn({command, EnvironmentWith({}, {}), "", out_path, err_path});
     if (!pid) {
         why = std::string("cannot start ") + ZORVIK_PYTHON3;
         return std::nullopt;
@@ -52,9 +46,28 @@ std::optional<WebServer> StartWebServer(const std::string& folder, const std::st
         }
         std::this_thread::sleep_for(kPoll);
     }
-    why = "the web server did not listen within 10 s: " + ReadFile(err_path);
+    why = "the web server did not listen in time: " + ReadFile(err_path);
     KillAndReap(*pid);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WebServer> StartWebServer(const std::string& folder, const std::string& scratch,
+                                        std::string& why) {
+    // -u: the line that names the port is written at once, not when a buffer fills.
+    return Serve({ZORVIK_PYTHON3, "-u", "-m", "http.server", kAnyFreePort, "--bind", kLoopback,
+                  "--directory", folder},
+                 scratch, why);
+}
+
+std::optional<WebServer> StartWebServerWithALateFile(const std::string& folder,
+                                                     const std::string& scratch,
+                                                     const LateFile& late, std::string& why) {
+    const double seconds = std::chrono::duration<double>(late.delay).count();
+    return Serve({ZORVIK_PYTHON3, "-u", ZORVIK_SOURCE_DIR "/tests/e2e/late_web_server.py", folder,
+                  late.path, std::to_string(seconds)},
+                 scratch, why);
 }
 
 void StopWebServer(const WebServer& server) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,23 @@ struct WebServer {
 // Serves folder with Python's http.server, bound to 127.0.0.1 only and to
 // a free port that the system picks, and returns once it listens. Its
 // output (a line per request) goes to scratch/web_server.out and .err.
-// nullopt, with the reason in why, when it did not listen within 10 s.
+// nullopt, with the reason in why, when it did not listen within
+// kStartRoom (waits.h).
 std::optional<WebServer> StartWebServer(const std::string& folder, const std::string& scratch,
                                         std::string& why);
+
+// One file of the folder answered late, as over a slow network: the
+// path the page asks for ("zorvik.wasm") and how long after the request.
+struct LateFile {
+    std::string path;
+    std::chrono::milliseconds delay;
+};
+
+// As StartWebServer, but late.path is answered late.delay after it is
+// asked for, and every other file at once.
+std::optional<WebServer> StartWebServerWithALateFile(const std::string& folder,
+                                                     const std::string& scratch,
+                                                     const LateFile& late, std::string& why);
 
 // Ends the server (the page's next request is then refused) and reaps it.
 void StopWebServer(const WebServer& server);
