@@ -2,8 +2,9 @@
 or from a busy server: the page and its other files at once, that file only
 after a delay. It says where it listens as Python's http.server does.
 
-usage: late_web_server.py FOLDER FILE SECONDS
-FILE is a path below FOLDER as the page asks for it ("zorvik.wasm")."""
+usage: late_web_server.py ADDRESS PORT FOLDER FILE SECONDS
+PORT 0 lets the system pick a free one. FILE is a path below FOLDER as the
+page asks for it ("zorvik.wasm")."""
 import functools
 import http.server
 import sys
@@ -11,7 +12,8 @@ import time
 
 
 def main():
-    folder, late_file, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+    address, port, folder, late_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    seconds = float(sys.argv[5])
 
     class Handler(http.server.SimpleHTTPRequestHandler):
         def do_GET(self):
@@ -21,8 +23,8 @@ def main():
 
     # Threads, so that the late answer holds up no other request.
     server = http.server.ThreadingHTTPServer(
-        ('127.0.0.1', 0), functools.partial(Handler, directory=folder))
-    print('Serving HTTP on 127.0.0.1 port %d' % server.server_address[1], flush=True)
+        (address, port), functools.partial(Handler, directory=folder))
+    print('Serving HTTP on %s port %d' % server.server_address, flush=True)
     server.serve_forever()
 
 

@@ -65,8 +65,8 @@ std::optional<WebServer> StartWebServerWithALateFile(const std::string& folder,
                                                      const std::string& scratch,
                                                      const LateFile& late, std::string& why) {
     const double seconds = std::chrono::duration<double>(late.delay).count();
-    return Serve({ZORVIK_PYTHON3, "-u", ZORVIK_SOURCE_DIR "/tests/e2e/late_web_server.py", folder,
-                  late.path, std::to_string(seconds)},
+    return Serve({ZORVIK_PYTHON3, "-u", ZORVIK_SOURCE_DIR "/tests/e2e/late_web_server.py",
+                  kLoopback, kAnyFreePort, folder, late.path, std::to_string(seconds)},
                  scratch, why);
 }
 
