@@ -592,6 +592,29 @@ TEST_F(WebPageAccessibilityTest, TheCanvasIsAFocusedApplicationNamedWithItsKeys)
     EXPECT_EQ(TextOf(*ended, *message), kEndedMessage);
 }
 
+// While the game still loads (its code held back by the server here), the
+// focus is already in the board, on the canvas's application: a screen
+// reader that finds a page loaded with no focus in it reads it out as a
+// document, and may stay in its browse mode when the focus comes.
+TEST_F(WebPageAccessibilityTest, TheCanvasHasTheFocusWhileTheGameLoads) {
+    const std::string logs = harness_.scratch + "/late";
+    std::filesystem::create_directory(logs);
+    std::string why;
+    const std::optional<WebServer> server =
+        StartWebServerWithALateFile(WebSiteFolder(), logs, {"zorvik.wasm", kShowRoom}, why);
+    ASSERT_TRUE(server) << why;
+    const bool opened = Navigate(Page(), server->url);
+    const std::string state = PageState(Page());
+    const std::optional<AccessibilityTree> tree = ReadAccessibilityTree(Page());
+    StopWebServer(*server);
+    ASSERT_TRUE(opened) << Page().error;
+    ASSERT_EQ(state, "loading");
+    ASSERT_TRUE(tree) << Page().error;
+    const std::optional<json> focused = FindNodeWith(*tree, "application", "focused", true);
+    ASSERT_TRUE(focused) << "no focused application while the game loads";
+    EXPECT_EQ(ValueOf(*focused, "name"), "Board");
+}
+
 // An entry equal to the one before is one a screen reader takes for a
 // duplicate of its event and does not say: each differs from the one
 // before, and is heard the same (a no-break space at its end).
