@@ -68,23 +68,28 @@ bool IsTheCanvassName(const std::string& text) {
 }
 
 // A key and what the game says to it, whole or (with prefix) its start.
+// A held key stays down through the next key, which it makes a chord, and
+// is let go once the chord's sentence has come.
 struct KeySentence {
     const char* key;
     const char* sentence;
-    bool prefix;
+    bool prefix = false;
+    bool held = false;
 };
 
-// A row of red, green, yellow and blue, the state asked for twice, and a
-// new game.
+// A row of red, green, yellow and blue, the state asked for twice, a new
+// game, the four colours not played yet (keys Orca's browse mode takes for
+// its own; a new game's chosen colour is black, so black comes last), and a
+// chord: white chosen and put into slot 1 by one key.
 constexpr KeySentence kPlay[] = {
-    {"s", "Red.", false},
-    {"1", "Slot 1, red.", false},
-    {"x", "Green.", false},
-    {"2", "Slot 2, green.", false},
-    {"d", "Yellow.", false},
-    {"3", "Slot 3, yellow.", false},
-    {"c", "Blue.", false},
-    {"4", "Slot 4, blue.", false},
+    {"s", "Red."},
+    {"1", "Slot 1, red."},
+    {"x", "Green."},
+    {"2", "Slot 2, green."},
+    {"d", "Yellow."},
+    {"3", "Slot 3, yellow."},
+    {"c", "Blue."},
+    {"4", "Slot 4, blue."},
     {"Return", "Row 1: red, green, yellow, blue. ", true},
     {"r", "Chosen colour: blue. Row 2, now: empty, empty, empty, empty. Row 1: red, green, "
           "yellow, blue. ",
@@ -92,7 +97,13 @@ constexpr KeySentence kPlay[] = {
     {"r", "Chosen colour: blue. Row 2, now: empty, empty, empty, empty. Row 1: red, green, "
           "yellow, blue. ",
      true},
-    {"n", kNewGame, false},
+    {"n", kNewGame},
+    {"z", "White."},
+    {"f", "Cyan."},
+    {"v", "Magenta."},
+    {"a", "Black."},
+    {"1", "Slot 1, black.", false, true},
+    {"z", "Slot 1, white."},
 };
 
 bool Matches(const std::string& text, const KeySentence& expected) {
@@ -265,14 +276,21 @@ TEST_P(ScreenReaderTest, OrcaSaysTheBoardOnceAndHandsItEveryKey) {
     // key, before the next key.
     const std::size_t start = spoken.size();
     std::size_t after = start;
+    const char* holding = nullptr;
     for (const KeySentence& step : kPlay) {
-        ASSERT_TRUE(KeyDown(input_, step.key) && KeyUp(input_, step.key));
+        ASSERT_TRUE(KeyDown(input_, step.key));
+        ASSERT_TRUE(step.held || KeyUp(input_, step.key));
         const std::optional<std::size_t> heard =
             AwaitSpoken(*reader_, step.sentence, after, step.prefix, kSentenceTimeout);
-        ASSERT_TRUE(heard) << "key " << step.key << ": \"" << step.sentence
+        ASSERT_TRUE(heard) << "key " << step.key << (holding ? " held with " : "")
+                           << (holding ? holding : "") << ": \"" << step.sentence
                            << "\" not heard; since the play began:\n"
                            << Listed(Spoken(*reader_), start) << Modes();
         after = *heard + 1;
+        if (holding) {
+            ASSERT_TRUE(KeyUp(input_, holding));
+        }
+        holding = step.held ? step.key : nullptr;
     }
     // Each sentence once for each of its keys.
     const std::vector<std::string> play = AwaitQuiet();
