@@ -6,7 +6,8 @@
 // and once with its code late, as over a slow network, so that the page
 // has loaded long before the game starts. At load the board's name and
 // keys are said once, and nothing twice; then a row, the whole state asked
-// for twice with r r, and a new game, each sentence heard once per key.
+// for twice with r r, a new game, the colours not played yet and a chord,
+// each sentence heard once per key.
 // What Orca said is read off its speech service's log.
 #include <gtest/gtest.h>
 
